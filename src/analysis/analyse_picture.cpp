@@ -5,26 +5,26 @@
 
 #include "analysis/file_probe.h"
 #include "analysis/picture_signature.h"
+#include "decode/file_reading.h"
 #include "decode/picture_loader.h"
 
 namespace tessimar {
 namespace {
 
-// Loads and analyses the file at path.
-PictureAnalysis Decode(const std::string& path, const TSettings& settings, AnalysisWorkspace& workspace) {
+// Loads and analyses the file opened under path.
+PictureAnalysis Decode(const OpenedFile& file, const std::string& path, const TSettings& settings,
+                       AnalysisWorkspace& workspace) {
   PictureAnalysis analysis;
-  PictureSize size;
   try {
-    size = LoadPicture(path, workspace.Bitmap, settings);
+    const PictureSize size = LoadPicture(file, path, workspace.Bitmap, settings);
+    if (!AnalysisKey::Of(settings).LargeEnough(size.Height, size.Width)) return analysis;
+    analysis.Height = size.Height;
+    analysis.Width = size.Width;
+    analysis.PreBuffer = ReadPreBuffer(file);
   } catch (const std::exception&) {
-    return analysis;  // a picture that cannot be loaded is passed over without a word
+    return PictureAnalysis{};  // a picture that cannot be loaded is passed over without a word
   }
-  if (!AnalysisKey::Of(settings).LargeEnough(size.Height, size.Width)) return analysis;
-
   analysis.Analysed = true;
-  analysis.Height = size.Height;
-  analysis.Width = size.Width;
-  ReadPreBuffer(path, analysis.PreBuffer);
   if (!settings.SearchOnlyIdentical)
     PictureSignature(workspace.Bitmap, workspace.Coefficients, analysis.WaveletCoefsPos, analysis.WaveletCoefsNeg);
   return analysis;
@@ -32,15 +32,22 @@ PictureAnalysis Decode(const std::string& path, const TSettings& settings, Analy
 
 }  // namespace
 
+// The file is opened once: its stamp, its decoding and its probe all come from that descriptor,
+// so what the cache keeps is what was read.
 PictureAnalysis AnalysePicture(const std::string& path, const TSettings& settings, PictureCache* cache,
                                AnalysisWorkspace& workspace) {
-  const AnalysisKey key = AnalysisKey::Of(settings);
-  const std::optional<FileStamp> stamp = cache != nullptr ? StampOf(path) : std::nullopt;
-  if (stamp) {
-    if (auto cached = cache->Find(path, *stamp, key)) return *cached;
+  std::optional<OpenedFile> file;
+  try {
+    file.emplace(path);
+  } catch (const PictureError&) {
+    return {};
   }
-  const PictureAnalysis fresh = Decode(path, settings, workspace);
-  if (stamp) cache->Store(path, *stamp, key, fresh);
+  const AnalysisKey key = AnalysisKey::Of(settings);
+  if (cache != nullptr) {
+    if (auto cached = cache->Find(path, file->Stamp(), key)) return *cached;
+  }
+  const PictureAnalysis fresh = Decode(*file, path, settings, workspace);
+  if (cache != nullptr) cache->Store(path, file->Stamp(), key, fresh);
   return fresh;
 }
 

@@ -12,12 +12,10 @@ constexpr std::size_t CompareBlockSize = 1024;
 
 }  // namespace
 
-void ReadPreBuffer(const std::string& fileName, TPreBuffer& probe) {
-  RegularFile file(fileName);
-  if (!file.IsOpen()) return;
-  TPreBuffer local{};  // zero-filled, so a short file gives the same probe every time
-  file.Read(local.data(), local.size());
-  probe = local;
+TPreBuffer ReadPreBuffer(const OpenedFile& file) {
+  TPreBuffer probe{};  // zero-filled, so a short file gives the same probe every time
+  file.ReadSome(0, probe.data(), probe.size());
+  return probe;
 }
 
 bool FilesEqual(const std::string& first, const std::string& second, const std::function<bool()>& goOn) {

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "catalogue/pic_info.h"
+#include "decode/file_reading.h"
 
 namespace tessimar {
 
-// Reads the first 256 bytes of a regular file into probe; bytes past the end of a shorter
-// file are zero. When the file cannot be opened, probe is left untouched.
-void ReadPreBuffer(const std::string& fileName, TPreBuffer& probe);
+// The first 256 bytes of the file; bytes past the end of a shorter file are zero. Throws
+// PictureError when the file cannot be read.
+TPreBuffer ReadPreBuffer(const OpenedFile& file);
 
 // True when both names open as regular files of the same bytes. Two names of one file
 // (a hard link, a path through a linked folder) compare false, as an exclusive open of

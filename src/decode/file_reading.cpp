@@ -27,9 +27,11 @@ const std::string& AboutToOpen(const std::string& fileName) {
 
 void SetBeforeFileOpen(std::function<void(const std::string& fileName)> hook) { BeforeFileOpen() = std::move(hook); }
 
+CannotOpenFile::CannotOpenFile(int error)
+    : PictureError(std::string("cannot open the file: ") + std::strerror(error)), error_(error) {}
+
 OpenedFile::OpenedFile(const std::string& fileName) : file_(AboutToOpen(fileName)) {
-  if (file_.Refused() == RegularFile::Refusal::CannotOpen)
-    throw PictureError(std::string("cannot open the file: ") + std::strerror(file_.Error()));
+  if (file_.Refused() == RegularFile::Refusal::CannotOpen) throw CannotOpenFile(file_.Error());
   if (!file_.IsOpen()) throw PictureError("not a regular file");
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -120,9 +121,12 @@ const OpenedFile& SaneJpegFile(const OpenedFile& file) {
 }  // namespace
 
 std::vector<std::uint8_t> PictureAsJpeg(const std::string& fileName) {
-  const DecoderRow& row = DecoderFor(fileName);
-  const OpenedFile file(fileName);
-  const Decoder decode = ChooseDecoder(row, file);
+  DecoderFor(fileName);  // an unknown extension is refused before the file is opened
+  return PictureAsJpeg(OpenedFile(fileName), fileName);
+}
+
+std::vector<std::uint8_t> PictureAsJpeg(const OpenedFile& file, const std::string& fileName) {
+  const Decoder decode = ChooseDecoder(DecoderFor(fileName), file);
   if (decode == JpegAsItIs) return SaneJpegFile(file).ReadWhole();
   JpegRowEncoder encoder;
   decode(file, encoder);
@@ -130,11 +134,21 @@ std::vector<std::uint8_t> PictureAsJpeg(const std::string& fileName) {
 }
 
 PictureSize LoadPicture(const std::string& fileName, WorkingBitmap& bitmap, const TSettings& settings) {
+  std::optional<OpenedFile> file;
+  try {
+    DecoderFor(fileName);  // an unknown extension is refused before the file is opened
+    file.emplace(fileName);
+  } catch (const std::exception& error) {
+    throw PictureError(fileName + ": " + error.what());
+  }
+  return LoadPicture(*file, fileName, bitmap, settings);
+}
+
+PictureSize LoadPicture(const OpenedFile& file, const std::string& fileName, WorkingBitmap& bitmap,
+                        const TSettings& settings) {
   const MinimumSize minimum{settings.MinPicWidth, settings.MinPicHeight};
   try {
-    const DecoderRow& row = DecoderFor(fileName);
-    const OpenedFile file(fileName);
-    const Decoder decode = ChooseDecoder(row, file);
+    const Decoder decode = ChooseDecoder(DecoderFor(fileName), file);
     if (decode == JpegAsItIs) return DrawJpeg(SaneJpegFile(file), minimum, bitmap);
     PictureDraw draw(minimum, bitmap);
     decode(file, draw);

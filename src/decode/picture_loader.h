@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/file_reading.h"
 #include "decode/picture_size.h"
 #include "decode/working_bitmap.h"
 #include "settings/settings.h"
@@ -20,10 +21,14 @@ namespace tessimar {
 // once and only that descriptor is read; JPEG files over 1 GB are refused. Returns the picture's
 // own size. Throws PictureError on any failure, leaving the bitmap in an unspecified state.
 PictureSize LoadPicture(const std::string& fileName, WorkingBitmap& bitmap, const TSettings& settings = {});
+// As above, from the file already opened under fileName; its name chooses the decoder.
+PictureSize LoadPicture(const OpenedFile& file, const std::string& fileName, WorkingBitmap& bitmap,
+                        const TSettings& settings = {});
 
 // The JPEG image every load starts from: a JPEG file's own bytes, any other type decoded by its
 // extension (or by its content, as LoadPicture does) and encoded at quality 90. Throws PictureError, without
 // the file's name, on any failure.
 std::vector<std::uint8_t> PictureAsJpeg(const std::string& fileName);
+std::vector<std::uint8_t> PictureAsJpeg(const OpenedFile& file, const std::string& fileName);
 
 }  // namespace tessimar

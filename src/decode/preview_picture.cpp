@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <optional>
+#include <vector>
 
+#include "decode/file_reading.h"
 #include "decode/jpeg_fast_decoder.h"
 #include "decode/picture_error.h"
 #include "decode/picture_loader.h"
-#include "platform/regular_file.h"
 
 namespace tessimar {
 namespace {
@@ -22,12 +24,15 @@ int PreviewScaleDenominator(std::int32_t height, std::int32_t width) {
   return 1;
 }
 
-// The system's reason goes into the message, as the user sees it; a file that opens but is
-// no regular file is refused by the loader.
-void RequireOpenable(const std::string& fileName) {
-  const RegularFile file(fileName);
-  if (file.Refused() == RegularFile::Refusal::CannotOpen)
-    throw PictureError("Cannot open file \"" + fileName + "\". " + std::strerror(file.Error()));
+// The system's reason goes into the message, as the user sees it.
+std::vector<std::uint8_t> PreviewJpeg(const std::string& fileName) {
+  std::optional<OpenedFile> file;
+  try {
+    file.emplace(fileName);
+  } catch (const CannotOpenFile& error) {
+    throw PictureError("Cannot open file \"" + fileName + "\". " + std::strerror(error.Error()));
+  }
+  return PictureAsJpeg(*file, fileName);
 }
 
 void PaintWhite(RgbPicture& picture, std::int32_t y, std::int32_t fromX, std::int32_t toX) {
@@ -37,9 +42,8 @@ void PaintWhite(RgbPicture& picture, std::int32_t y, std::int32_t fromX, std::in
 }  // namespace
 
 RgbPicture LoadPreviewPicture(const std::string& fileName, std::int32_t height, std::int32_t width) {
-  RequireOpenable(fileName);
   try {
-    return DecodeJpegFast(PictureAsJpeg(fileName), PreviewScaleDenominator(height, width));
+    return DecodeJpegFast(PreviewJpeg(fileName), PreviewScaleDenominator(height, width));
   } catch (const PictureError&) {
     throw;
   } catch (const std::exception& error) {

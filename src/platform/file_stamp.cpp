@@ -1,7 +1,5 @@
 #include "platform/file_stamp.h"
 
-#include <sys/stat.h>
-
 namespace tessimar {
 namespace {
 
@@ -13,9 +11,7 @@ std::int64_t Nanoseconds(const timespec& time) {
 
 }  // namespace
 
-std::optional<FileStamp> StampOf(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+FileStamp StampOf(const struct stat& status) {
   return FileStamp{status.st_dev, status.st_ino, status.st_size, Nanoseconds(status.st_mtim),
                    Nanoseconds(status.st_ctim)};
 }

@@ -1,9 +1,9 @@
 // What tells an unchanged file from a changed one between two scans.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
-#include <optional>
-#include <string>
 
 namespace tessimar {
 
@@ -19,7 +19,7 @@ struct FileStamp {
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
-// The stamp of the regular file at path, links followed; nothing for anything else.
-std::optional<FileStamp> StampOf(const std::string& path);
+// The stamp of a file of this status (RegularFile::Stamp gives an opened file's).
+FileStamp StampOf(const struct stat& status);
 
 }  // namespace tessimar

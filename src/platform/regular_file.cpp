@@ -24,8 +24,7 @@ RegularFile::RegularFile(const std::string& path) : fd_(::open(path.c_str(), O_R
     fd_ = -1;
     return;
   }
-  size_ = static_cast<std::uint64_t>(st.st_size);
-  identity_ = {st.st_dev, st.st_ino};
+  stamp_ = StampOf(st);
 }
 
 RegularFile::~RegularFile() {

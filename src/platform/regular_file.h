@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/file_identity.h"
+#include "platform/file_stamp.h"
 
 namespace tessimar {
 
@@ -31,8 +32,10 @@ class RegularFile {
   int Error() const { return error_; }
 
   int Descriptor() const { return fd_; }
-  std::uint64_t Size() const { return size_; }
-  FileIdentity Identity() const { return identity_; }
+  std::uint64_t Size() const { return static_cast<std::uint64_t>(stamp_.Size); }
+  FileIdentity Identity() const { return {stamp_.Device, stamp_.Inode}; }
+  // The stamp of the file as opened: what a cache keeps with what it read from this descriptor.
+  const FileStamp& Stamp() const { return stamp_; }
 
   // Reads on from the current position until buffer is full or the file ends; -1 on a read error.
   ssize_t Read(std::uint8_t* buffer, std::size_t size);
@@ -41,8 +44,7 @@ class RegularFile {
   int fd_ = -1;
   Refusal refusal_ = Refusal::None;
   int error_ = 0;
-  std::uint64_t size_ = 0;
-  FileIdentity identity_;
+  FileStamp stamp_;
 };
 
 // The bytes of the regular file at path. Throws std::runtime_error with the reason

@@ -68,30 +68,18 @@ TEST_F(FilesEqualTest, AnythingButTwoRegularFilesIsUnequalAtOnce) {
   }
 }
 
-TEST(ReadPreBufferTest, FirstBytesZeroPaddedOrTheBufferLeftAlone) {
+TEST(ReadPreBufferTest, FirstBytesZeroPadded) {
   testing::TempFolder temp;
   std::string long_(300, '\0');
   for (std::size_t i = 0; i < long_.size(); ++i) long_[i] = static_cast<char>(i);
-  TPreBuffer probe{};
-  ReadPreBuffer(temp.Write("long.png", long_), probe);
+  const TPreBuffer probe = ReadPreBuffer(OpenedFile(temp.Write("long.png", long_)));
   for (std::size_t i = 0; i < probe.size(); ++i) ASSERT_EQ(probe[i], static_cast<std::uint8_t>(i));
 
-  probe.fill(0xEE);
-  ReadPreBuffer(temp.Write("short.png", "abc"), probe);
-  EXPECT_EQ(probe[0], 'a');
-  EXPECT_EQ(probe[2], 'c');
-  EXPECT_EQ(probe[3], 0);
-  EXPECT_EQ(probe[255], 0);
-
-  const std::string fifo = temp / "fifo.png";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& unreadable : {temp / "vanished.png", temp.MakeFolder("folder.png"), fifo}) {
-    SCOPED_TRACE(unreadable);
-    probe.fill(0xEE);
-    ReadPreBuffer(unreadable, probe);
-    EXPECT_EQ(probe[0], 0xEE);
-    EXPECT_EQ(probe[255], 0xEE);
-  }
+  const TPreBuffer shorter = ReadPreBuffer(OpenedFile(temp.Write("short.png", "abc")));
+  EXPECT_EQ(shorter[0], 'a');
+  EXPECT_EQ(shorter[2], 'c');
+  EXPECT_EQ(shorter[3], 0);
+  EXPECT_EQ(shorter[255], 0);
 }
 
 }  // namespace

@@ -5,10 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+#include <string>
+
+#include "platform/regular_file.h"
 #include "temp_folder.h"
 
 namespace tessimar {
 namespace {
+
+// The stamp of the file at path as a scan takes it: from the descriptor it reads.
+std::optional<FileStamp> StampOf(const std::string& path) {
+  const RegularFile file(path);
+  if (!file.IsOpen()) return std::nullopt;
+  return file.Stamp();
+}
 
 TEST(FileStamp, OnlyRegularFilesHaveOneAndLinksLeadToTheirTarget) {
   testing::TempFolder temp;

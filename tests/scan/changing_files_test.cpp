@@ -10,13 +10,19 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
+#include "analysis/analyse_picture.h"
 #include "decode/file_reading.h"
 #include "decode/picture_error.h"
 #include "decode/picture_loader.h"
 #include "file_state.h"
 #include "picture_fixtures.h"
 #include "scan/scan_run.h"
+#include "platform/regular_file.h"
 #include "walk_fixture.h"
 
 namespace tessimar {
@@ -117,6 +123,46 @@ TEST_F(ChangingFilesTest, AFifoSwappedInAsTheFileIsOpenedIsRefusedWithoutBlockin
     SetBeforeFileOpen(nullptr);
     fs::remove(path);
   }
+}
+
+// Remembers what is stored, finds nothing.
+struct StoringCache : PictureCache {
+  std::optional<PictureAnalysis> Find(const std::string&, const FileStamp&, const AnalysisKey&) override {
+    return std::nullopt;
+  }
+  void Store(const std::string&, const FileStamp& stamp, const AnalysisKey&, const PictureAnalysis& analysis) override {
+    Stored.emplace_back(stamp, analysis);
+  }
+  void Prune(const std::string&, bool, const std::unordered_set<std::string>&) override {}
+  void Flush() override {}
+  std::vector<std::pair<FileStamp, PictureAnalysis>> Stored;
+};
+
+// The stamp, the decoding and the probe all come from the one descriptor opened: a file replaced
+// just before is analysed as the new file throughout, and cached under the new file's stamp, never
+// under the stamp of the file it replaced.
+TEST_F(ChangingFilesTest, AFileReplacedAsItIsOpenedIsAnalysedAndCachedAsTheNewFile) {
+  const std::string before = testing::JpegBytes(testing::MakeImage(200, 150, 3, [](int x, int y) {
+    return std::vector<std::uint8_t>{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0};
+  }));
+  const std::string after = testing::JpegBytes(testing::MakeImage(160, 120, 3, [](int x, int y) {
+    return std::vector<std::uint8_t>{0, static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(y)};
+  }));
+  const std::string path = temp.Write("a.jpg", before);
+  const std::string replacement = temp.Write("replacement", after);
+  SetBeforeFileOpen([&](const std::string&) { fs::rename(replacement, path); });
+  StoringCache cache;
+  AnalysisWorkspace workspace;
+  const PictureAnalysis analysis = AnalysePicture(path, settings, &cache, workspace);
+  SetBeforeFileOpen(nullptr);
+
+  ASSERT_TRUE(analysis.Analysed);
+  EXPECT_EQ(analysis.Width, 160);
+  EXPECT_EQ(analysis.Height, 120);
+  EXPECT_EQ(std::string(analysis.PreBuffer.begin(), analysis.PreBuffer.end()), after.substr(0, PreBufferSize));
+  ASSERT_EQ(cache.Stored.size(), 1u);
+  EXPECT_EQ(cache.Stored[0].first, RegularFile(path).Stamp());
+  EXPECT_EQ(cache.Stored[0].second, analysis);
 }
 
 }  // namespace
