@@ -62,42 +62,55 @@ BENCHMARK_CAPTURE(BM_AnalysePicture, png_12mp, std::string("png"))->Unit(benchma
 BENCHMARK_CAPTURE(BM_AnalysePicture, tiff_12mp, std::string("tif"))->Unit(benchmark::kMillisecond);
 
 // Records that all pass the shape test and differ in probe, so each comparison counts slots.
-// Each record keeps 250 distinct random positions, as a signature does.
-Catalogue SyntheticCatalogue() {
+// Each analysis keeps 250 distinct random positions, as a signature does, each list in row-major
+// order as an analysis writes it.
+struct SyntheticScan {
+  Catalogue Pictures;
+  std::vector<PictureAnalysis> Analyses;
+};
+
+SyntheticScan SyntheticCatalogue() {
   std::mt19937 random(12345);
-  Catalogue catalogue;
+  SyntheticScan scan;
+  Catalogue& catalogue = scan.Pictures;
   catalogue.Reset();
   catalogue.AllocateCatalogue();
   catalogue.RegisterFolder("/synthetic/");
+  scan.Analyses.resize(EarlierRecords + 1);
   for (int i = 0; i <= EarlierRecords; ++i) {
     TPicInfo picture;
     picture.FileName = std::to_string(i) + ".jpg";
+    picture.Identity = {1, static_cast<ino_t>(i + 1)};
     catalogue.AppendPicture(picture);
     TPicInfo& stored = catalogue.PicList[static_cast<std::size_t>(i)];
     stored.CCVStage = TCCVStage::Full;
     stored.Width = 4000;
     stored.Height = 3000;
-    stored.PreBuffer[0] = static_cast<std::uint8_t>(i);
-    stored.PreBuffer[1] = static_cast<std::uint8_t>(i >> 8);
+    PictureAnalysis& analysis = scan.Analyses[static_cast<std::size_t>(i)];
+    analysis.PreBuffer[0] = static_cast<std::uint8_t>(i);
+    analysis.PreBuffer[1] = static_cast<std::uint8_t>(i >> 8);
     std::vector<int> positions(NumberOfPixels * NumberOfPixels - 1);
     std::iota(positions.begin(), positions.end(), 1);
     std::shuffle(positions.begin(), positions.end(), random);
+    const auto half = positions.begin() + SignatureSize / 2;
+    std::sort(positions.begin(), half);
+    std::sort(half, half + SignatureSize / 2);
     for (int slot = 0; slot < SignatureSize / 2; ++slot) {
-      const int p = positions[2 * slot], n = positions[2 * slot + 1];
-      stored.WaveletCoefsPos[slot] = {p / NumberOfPixels, p % NumberOfPixels};
-      stored.WaveletCoefsNeg[slot] = {n / NumberOfPixels, n % NumberOfPixels};
+      const int p = positions[slot], n = positions[SignatureSize / 2 + slot];
+      analysis.WaveletCoefsPos[slot] = {p / NumberOfPixels, p % NumberOfPixels};
+      analysis.WaveletCoefsNeg[slot] = {n / NumberOfPixels, n % NumberOfPixels};
     }
   }
   catalogue.TrimCatalogue();
-  return catalogue;
+  return scan;
 }
 
 void BM_CompareWithEarlierRecords(benchmark::State& state) {
-  const Catalogue catalogue = SyntheticCatalogue();
-  PairFinder finder(catalogue, false, false);
-  for (std::int32_t i = 0; i < EarlierRecords; ++i) finder.Add(i);
+  const SyntheticScan scan = SyntheticCatalogue();
+  PairFinder finder(scan.Pictures, false, false);
+  for (std::int32_t i = 0; i < EarlierRecords; ++i) finder.Add(i, scan.Analyses[static_cast<std::size_t>(i)]);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(finder.FindMatch(EarlierRecords, [] { return true; }));
+    benchmark::DoNotOptimize(finder.FindMatch(EarlierRecords, scan.Analyses.back(), [] { return true; }));
   }
   state.counters["comparisons_per_s"] =
       benchmark::Counter(EarlierRecords, benchmark::Counter::kIsIterationInvariantRate);

@@ -6,7 +6,8 @@
 //   --full   also times the pass without the index at every size (quadratic: at 100,000
 //            pictures this takes the better part of an hour); without it, sizes above 20,000
 //            are extrapolated from the 20,000 figure.
-//   --index-only  times only the passes with the index.
+//   --index-only  times only the passes with the index, and compares the pairs of 200 sampled
+//            pictures with what the plain pass finds for them.
 //   --real   the output of `tessimar-scan --signature` on real pictures, to compare their
 //            token statistics with the synthetic ones.
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -106,25 +108,39 @@ class SyntheticSignatures {
   std::mt19937 random_;
 };
 
-void SetSignature(TPicInfo& picture, Tokens tokens) {
-  std::sort(tokens.begin(), tokens.end());
-  std::size_t pos = 0, neg = 0;
-  for (const SignatureToken t : tokens) {
-    const TWaveletPoint p{(t / 2) / NumberOfPixels, (t / 2) % NumberOfPixels};
-    (t % 2 == 0 ? picture.WaveletCoefsPos[pos++] : picture.WaveletCoefsNeg[neg++]) = p;
+// A synthetic scan: the catalogue and each picture's signature, from which its analysis is made
+// when the pass comes to it (a million analyses at once would take 4 GB).
+struct SyntheticScan {
+  std::unique_ptr<Catalogue> Pictures;
+  std::vector<Tokens> Signatures;
+
+  // Picture k's analysis: its signature in lists as an analysis writes them, a probe of its own.
+  PictureAnalysis AnalysisOf(std::int32_t k) const {
+    PictureAnalysis analysis;
+    analysis.Analysed = true;
+    Tokens tokens = Signatures[static_cast<std::size_t>(k)];
+    std::sort(tokens.begin(), tokens.end());
+    std::size_t pos = 0, neg = 0;
+    for (const SignatureToken t : tokens) {
+      const TWaveletPoint p{(t / 2) / NumberOfPixels, (t / 2) % NumberOfPixels};
+      (t % 2 == 0 ? analysis.WaveletCoefsPos[pos++] : analysis.WaveletCoefsNeg[neg++]) = p;
+    }
+    std::memcpy(analysis.PreBuffer.data(), &k, sizeof k);
+    return analysis;
   }
-}
+};
 
 // count analysed pictures of one shape with distinct probes (no file is ever read); every
 // duplicateEvery-th picture (0: none) a near-duplicate of a random earlier one, or with oneScene
 // every picture a near-duplicate of the first.
-std::unique_ptr<Catalogue> SyntheticCatalogue(int count, int duplicateEvery, unsigned seed, bool oneScene = false) {
-  auto catalogue = std::make_unique<Catalogue>();
-  catalogue->Reset();
-  catalogue->AllocateCatalogue();
-  catalogue->RegisterFolder("/synthetic/");
+SyntheticScan SyntheticCatalogue(int count, int duplicateEvery, unsigned seed, bool oneScene = false) {
+  SyntheticScan scan{std::make_unique<Catalogue>(), {}};
+  Catalogue& catalogue = *scan.Pictures;
+  catalogue.Reset();
+  catalogue.AllocateCatalogue();
+  catalogue.RegisterFolder("/synthetic/");
   SyntheticSignatures source(seed);
-  std::vector<Tokens> signatures;
+  std::vector<Tokens>& signatures = scan.Signatures;
   for (int k = 0; k < count; ++k) {
     TPicInfo picture;
     picture.FileName = std::to_string(k) + ".jpg";
@@ -132,19 +148,17 @@ std::unique_ptr<Catalogue> SyntheticCatalogue(int count, int duplicateEvery, uns
     picture.CCVStage = TCCVStage::Full;
     picture.Width = 4000;
     picture.Height = 3000;
-    std::memcpy(picture.PreBuffer.data(), &k, sizeof k);
     const bool duplicate = duplicateEvery > 0 && k > 0 && k % duplicateEvery == 0;
     if (oneScene && k > 0) {
       signatures.push_back(source.NearDuplicate(signatures.front()));
     } else {
       signatures.push_back(duplicate ? source.NearDuplicate(signatures[source.Next() % k]) : source.Draw());
     }
-    SetSignature(picture, signatures.back());
-    catalogue->PicList.push_back(std::move(picture));
-    catalogue->LastPicIndex = k;
+    catalogue.PicList.push_back(std::move(picture));
+    catalogue.LastPicIndex = k;
   }
-  catalogue->PicListCapacity = count;
-  return catalogue;
+  catalogue.PicListCapacity = count;
+  return scan;
 }
 
 struct PassResult {
@@ -152,16 +166,55 @@ struct PassResult {
   std::vector<TPicturePair> Pairs;
 };
 
-PassResult MatchingPass(const Catalogue& catalogue, int count, bool useIndex) {
+PassResult MatchingPass(const SyntheticScan& scan, int count, bool useIndex) {
   PassResult result;
   const auto start = Clock::now();
-  PairFinder finder(catalogue, false, useIndex);
+  PairFinder finder(*scan.Pictures, false, useIndex);
   for (std::int32_t k = 0; k < count; ++k) {
-    if (auto pair = finder.FindMatch(k, [] { return true; })) result.Pairs.push_back(*pair);
-    finder.Add(k);
+    const PictureAnalysis analysis = scan.AnalysisOf(k);
+    if (auto pair = finder.FindMatch(k, analysis, [] { return true; })) result.Pairs.push_back(*pair);
+    finder.Add(k, analysis);
   }
   result.Seconds = Seconds(start);
   return result;
+}
+
+std::vector<std::uint16_t> SortedCodes(const Tokens& tokens) {
+  std::vector<std::uint16_t> codes;
+  for (const SignatureToken t : tokens) codes.push_back(TokenCode(t));
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+// The pairs of sample pictures of the first count as the plain pass finds them: each compared
+// with every earlier picture, nearest first (all of one shape, no copies). For sizes where the
+// whole plain pass would take hours.
+std::size_t SampleMismatches(const SyntheticScan& scan, int count, const std::vector<TPicturePair>& pairs,
+                             int samples) {
+  std::vector<std::vector<std::uint16_t>> codes;
+  for (int k = 0; k < count; ++k) codes.push_back(SortedCodes(scan.Signatures[static_cast<std::size_t>(k)]));
+  std::vector<const TPicturePair*> pairOf(static_cast<std::size_t>(count), nullptr);
+  for (const TPicturePair& pair : pairs) pairOf[static_cast<std::size_t>(pair.PicIndex2)] = &pair;
+  std::mt19937 random(29);
+  auto bits = std::make_unique<CodeBits>();
+  std::size_t mismatches = 0;
+  for (int sample = 0; sample < samples; ++sample) {
+    const auto k = static_cast<std::int32_t>(random() % static_cast<unsigned>(count));
+    bits->Assign(scan.AnalysisOf(k));
+    std::optional<TPicturePair> plain;
+    for (std::int32_t i = k - 1; i >= 0 && !plain; --i) {
+      const auto& earlier = codes[static_cast<std::size_t>(i)];
+      if (earlier.size() < static_cast<std::size_t>(MatchCount)) continue;
+      const int agreeing = CompactAgreementCount(earlier, *bits, MatchCount);
+      if (agreeing >= MatchCount) plain = TPicturePair{i, k, *SimilarityOfScore(AgreementScore(agreeing))};
+    }
+    const TPicturePair* indexed = pairOf[static_cast<std::size_t>(k)];
+    const bool same = plain ? indexed != nullptr && indexed->PicIndex1 == plain->PicIndex1 &&
+                                  indexed->Similarity == plain->Similarity
+                            : indexed == nullptr;
+    mismatches += !same;
+  }
+  return mismatches;
 }
 
 bool SamePairs(const std::vector<TPicturePair>& a, const std::vector<TPicturePair>& b) {
@@ -173,16 +226,16 @@ bool SamePairs(const std::vector<TPicturePair>& a, const std::vector<TPicturePai
 // ns per comparison of one picture with 20,000 others that it does not match.
 void TimeComparisons() {
   constexpr int Others = 20000;
-  const auto catalogue = SyntheticCatalogue(Others + 1, 0, 7);
-  const TPicInfo& current = catalogue->PicList[Others];
+  const SyntheticScan scan = SyntheticCatalogue(Others + 1, 0, 7);
+  const PictureAnalysis current = scan.AnalysisOf(Others);
   auto bits = std::make_unique<CodeBits>();
   bits->Assign(current);
   std::vector<std::uint16_t> pool;
   std::vector<std::pair<std::size_t, std::size_t>> spans;
+  std::vector<PictureAnalysis> analyses;
   for (int i = 0; i < Others; ++i) {
-    std::vector<std::uint16_t> codes;
-    for (const SignatureToken t : TokensOf(catalogue->PicList[i]).Tokens) codes.push_back(TokenCode(t));
-    std::sort(codes.begin(), codes.end());
+    const std::vector<std::uint16_t> codes = SortedCodes(scan.Signatures[static_cast<std::size_t>(i)]);
+    analyses.push_back(scan.AnalysisOf(i));
     spans.emplace_back(pool.size(), codes.size());
     pool.insert(pool.end(), codes.begin(), codes.end());
   }
@@ -207,7 +260,7 @@ void TimeComparisons() {
   const auto signs = std::make_unique<SignArray>(SignsOf(*coefficients));
   time("lists of the records against the sign array (before)", [&] {
     long sum = 0;
-    for (int i = 0; i < Others; ++i) sum += AgreementCount(catalogue->PicList[i], *signs, MatchCount);
+    for (int i = 0; i < Others; ++i) sum += AgreementCount(analyses[static_cast<std::size_t>(i)], *signs, MatchCount);
     return sum;
   });
 }
@@ -265,12 +318,18 @@ void CompareWithReal(const std::string& file) {
   Describe("synthetic", synthetic);
 }
 
+// Pictures checked against the plain pass at sizes where it is not run whole.
+constexpr int PlainSamples = 200;
+// The run of look-alikes is compared by the plain pass too, which finds each match at once; past
+// this size it only repeats what the smaller sizes show.
+constexpr int MaxRun = 100000;
+
 void TimePasses(const std::vector<int>& sizes, bool full, bool indexOnly) {
   std::printf("Matching pass, 20,000 analysed pictures, no pair, no file access:\n");
   {
-    const auto catalogue = SyntheticCatalogue(20000, 0, 11);
-    const PassResult plain = indexOnly ? PassResult{} : MatchingPass(*catalogue, 20000, false);
-    const PassResult indexed = MatchingPass(*catalogue, 20000, true);
+    const SyntheticScan scan = SyntheticCatalogue(20000, 0, 11);
+    const PassResult plain = indexOnly ? PassResult{} : MatchingPass(scan, 20000, false);
+    const PassResult indexed = MatchingPass(scan, 20000, true);
     std::printf("  without index %7.2f s (%.1f ns per comparison), %zu pairs\n", plain.Seconds,
                 plain.Seconds * 1e9 / (20000.0 * 19999 / 2), plain.Pairs.size());
     std::printf("  with index    %7.2f s, %zu pairs, same pairs: %s\n", indexed.Seconds, indexed.Pairs.size(),
@@ -278,15 +337,16 @@ void TimePasses(const std::vector<int>& sizes, bool full, bool indexOnly) {
   }
   const int largest = *std::max_element(sizes.begin(), sizes.end());
   std::printf("Matching pass, synthetic photographs, one in 50 a near-duplicate of an earlier one:\n");
-  const auto catalogue = SyntheticCatalogue(largest, 50, 13);
+  const SyntheticScan scan = SyntheticCatalogue(largest, 50, 13);
   double plainAt20000 = 0;
   for (const int size : sizes) {
-    const PassResult indexed = MatchingPass(*catalogue, size, true);
-    std::printf("  %6d pictures: with index %7.2f s, %5zu pairs;", size, indexed.Seconds, indexed.Pairs.size());
+    const PassResult indexed = MatchingPass(scan, size, true);
+    std::printf("  %7d pictures: with index %7.2f s, %6zu pairs;", size, indexed.Seconds, indexed.Pairs.size());
     if (indexOnly) {
-      std::printf("\n");
+      std::printf(" %d sampled pictures, pairs not those of the plain pass: %zu\n", PlainSamples,
+                  SampleMismatches(scan, size, indexed.Pairs, PlainSamples));
     } else if (full || size <= 20000) {
-      const PassResult plain = MatchingPass(*catalogue, size, false);
+      const PassResult plain = MatchingPass(scan, size, false);
       if (size == 20000) plainAt20000 = plain.Seconds;
       std::printf(" without %8.2f s, same pairs: %s\n", plain.Seconds,
                   SamePairs(plain.Pairs, indexed.Pairs) ? "yes" : "NO");
@@ -301,10 +361,11 @@ void TimePasses(const std::vector<int>& sizes, bool full, bool indexOnly) {
   // Look-alikes of one scene, as a burst or a time-lapse gives: nearly every earlier picture is a
   // candidate of the index, but the newest ones, compared first, hold the match.
   std::printf("Matching pass, a run of look-alikes, each a near-duplicate of the first:\n");
-  const auto run = SyntheticCatalogue(largest, 0, 17, true);
+  const SyntheticScan run = SyntheticCatalogue(std::min(largest, MaxRun), 0, 17, true);
   for (const int size : sizes) {
-    const PassResult indexed = MatchingPass(*run, size, true);
-    const PassResult plain = MatchingPass(*run, size, false);
+    if (size > MaxRun) break;
+    const PassResult indexed = MatchingPass(run, size, true);
+    const PassResult plain = MatchingPass(run, size, false);
     const bool same = SamePairs(plain.Pairs, indexed.Pairs);
     std::printf("  %6d pictures: with index %7.2f s, without %7.2f s, %6zu pairs, same pairs: %s\n", size,
                 indexed.Seconds, plain.Seconds, indexed.Pairs.size(), same ? "yes" : "NO");

@@ -29,6 +29,8 @@ struct TWaveletPoint {
 using TWaveletCoefs = std::array<TWaveletPoint, SignatureSize>;
 using TPreBuffer = std::array<std::uint8_t, PreBufferSize>;
 
+// What the list, the sorts, the export and the file actions need of a picture. Its probe and
+// signature are kept once, by the matching pass that compares them (PairFinder).
 struct TPicInfo {
   std::int32_t Time = 0;  // DOS date in the high 16 bits, DOS time in the low 16 bits
   std::int64_t Size = 0;
@@ -36,12 +38,9 @@ struct TPicInfo {
   std::string FileName;   // name only; the folder is PathList[PathInd]
   std::int32_t PathInd = 0;
   bool Deleted = false;
-  TCCVStage CCVStage = TCCVStage::None;
-  TWaveletCoefs WaveletCoefsPos{};
-  TWaveletCoefs WaveletCoefsNeg{};
+  TCCVStage CCVStage = TCCVStage::None;  // Full once analysed: Height and Width are then its own
   std::int32_t Height = 0;
   std::int32_t Width = 0;
-  TPreBuffer PreBuffer{};
   // Device and inode as the walk found them: two names of one file are one picture.
   FileIdentity Identity;
 };

@@ -50,35 +50,26 @@ SignatureToken TokenAt(const TWaveletPoint& p, bool negative) {
 
 std::uint16_t TokenCode(SignatureToken token) { return TheCodeTable().Code[token]; }
 
-SignatureTokens TokensOf(const TPicInfo& picture) {
-  SignatureTokens result;
+std::vector<SignatureToken> TokensOf(const PictureAnalysis& analysis) {
+  std::vector<SignatureToken> tokens;
   for (const auto& [positions, negative] :
-       {std::pair{&picture.WaveletCoefsPos, false}, std::pair{&picture.WaveletCoefsNeg, true}}) {
+       {std::pair{&analysis.WaveletCoefsPos, false}, std::pair{&analysis.WaveletCoefsNeg, true}}) {
     for (const TWaveletPoint& p : *positions) {
       if (p == TWaveletPoint{}) continue;  // (0, 0) marks an unused slot
-      if (!InArray(p)) {
-        result.Regular = false;
-        continue;
-      }
-      result.Tokens.push_back(TokenAt(p, negative));
+      tokens.push_back(TokenAt(p, negative));
     }
   }
-  std::vector<SignatureToken> sorted = result.Tokens;
-  std::sort(sorted.begin(), sorted.end());
-  if (sorted.size() > static_cast<std::size_t>(SignatureSize) ||
-      std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-    result.Regular = false;
-  return result;
+  return tokens;
 }
 
-void CodeBits::Assign(const TPicInfo& picture) {
+void CodeBits::Assign(const PictureAnalysis& analysis) {
   words_.fill(0);
   codes_.clear();
   // The sign of each position as SignatureCoefficients writes it: the negative list last.
   std::array<std::int8_t, NumberOfPixels * NumberOfPixels> sign{};
   std::vector<int> positions;
   for (const auto& [list, value] :
-       {std::pair{&picture.WaveletCoefsPos, std::int8_t{1}}, std::pair{&picture.WaveletCoefsNeg, std::int8_t{-1}}}) {
+       {std::pair{&analysis.WaveletCoefsPos, std::int8_t{1}}, std::pair{&analysis.WaveletCoefsNeg, std::int8_t{-1}}}) {
     for (const TWaveletPoint& p : *list) {
       if (p == TWaveletPoint{} || !InArray(p)) continue;
       const int position = p.X * NumberOfPixels + p.Y;
@@ -111,23 +102,6 @@ int CompactAgreementCount(std::span<const std::uint16_t> codes, const CodeBits& 
     if (static_cast<int>(i + Block) - count > allowedMisses) return count;
   }
   for (; i < codes.size(); ++i) count += current.Has(codes[i]);
-  return count;
-}
-
-int LiteralAgreementCount(const TPicInfo& earlier, const CodeBits& current, int needed) {
-  int count = 0;
-  int reachable = SignatureSize;
-  for (const auto& [positions, negative] :
-       {std::pair{&earlier.WaveletCoefsPos, false}, std::pair{&earlier.WaveletCoefsNeg, true}}) {
-    for (const TWaveletPoint& p : *positions) {
-      if (p == TWaveletPoint{}) continue;
-      if (InArray(p) && current.HasToken(TokenAt(p, negative))) {
-        ++count;
-      } else if (--reachable < needed) {
-        return count;
-      }
-    }
-  }
   return count;
 }
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "catalogue/pic_info.h"
+#include "analysis/picture_analysis.h"
 
 namespace tessimar {
 
@@ -25,21 +25,16 @@ inline constexpr int MatchCount = SignatureSize / 2;
 // comparisons and the index faster; no result depends on it.
 std::uint16_t TokenCode(SignatureToken token);
 
-// The tokens of one signature. Not Regular when the lists are not what an analysis writes (a
-// position outside the array, one listed twice, more than 250 in all): such a picture is compared
-// by its lists, literally.
-struct SignatureTokens {
-  bool Regular = true;
-  std::vector<SignatureToken> Tokens;  // in list order, positive list first
-};
-SignatureTokens TokensOf(const TPicInfo& picture);
+// The tokens of a signature an analysis could write (PossibleSignature), in list order, positive
+// list first.
+std::vector<SignatureToken> TokensOf(const PictureAnalysis& analysis);
 
 // The current picture's kept coefficients by code: bit c set when the token of code c is kept.
 // Built as the coefficient array is rebuilt from the lists (SignatureCoefficients): a position
 // listed in both lists counts as negative.
 class CodeBits {
  public:
-  void Assign(const TPicInfo& picture);
+  void Assign(const PictureAnalysis& analysis);
   bool Has(std::uint16_t code) const { return (words_[code >> 6] >> (code & 63)) & 1; }
   bool HasToken(SignatureToken token) const { return Has(TokenCode(token)); }
   // The codes of the set bits, ascending: rarest first.
@@ -53,10 +48,5 @@ class CodeBits {
 // How many of codes (the codes of an earlier picture's distinct tokens) current holds. Once needed
 // can no longer be reached it stops and returns a count below needed.
 int CompactAgreementCount(std::span<const std::uint16_t> codes, const CodeBits& current, int needed = 0);
-
-// The agreement count, literally: earlier's positive and negative lists against the current
-// picture's signs, giving up (as AgreementCount) once needed is out of reach of 250 slots. For
-// pictures whose lists are not regular; a position outside the array never agrees.
-int LiteralAgreementCount(const TPicInfo& earlier, const CodeBits& current, int needed = 0);
 
 }  // namespace tessimar

@@ -14,13 +14,16 @@ const TPicInfo& At(const Catalogue& catalogue, std::int32_t index) {
   return catalogue.PicList[static_cast<std::size_t>(index)];
 }
 
-// Probe and size as the walk found them; two groups that share a key only make more candidates.
-std::uint64_t GroupKey(const TPicInfo& picture) {
-  const std::string_view probe(reinterpret_cast<const char*>(picture.PreBuffer.data()), picture.PreBuffer.size());
-  return std::hash<std::string_view>{}(probe) ^ (static_cast<std::uint64_t>(picture.Size) * 0x9E3779B97F4A7C15ULL);
+// Probe and size as the walk found it; two groups that share a key only make more candidates.
+std::uint64_t GroupKey(std::uint64_t probe, const TPicInfo& picture) {
+  return probe ^ (static_cast<std::uint64_t>(picture.Size) * 0x9E3779B97F4A7C15ULL);
 }
 
 }  // namespace
+
+std::uint64_t ProbeDigest(const TPreBuffer& probe) {
+  return std::hash<std::string_view>{}({reinterpret_cast<const char*>(probe.data()), probe.size()});
+}
 
 std::size_t CopyFinder::DigestHash::operator()(const ContentDigest& digest) const {
   std::size_t hash = 0;
@@ -28,10 +31,10 @@ std::size_t CopyFinder::DigestHash::operator()(const ContentDigest& digest) cons
   return hash;
 }
 
-void CopyFinder::Add(std::int32_t index) {
+void CopyFinder::Add(std::int32_t index, std::uint64_t probe) {
   const auto entry = static_cast<std::uint32_t>(entries_.size());
-  const auto [group, first] = newestOfGroup_.try_emplace(GroupKey(At(catalogue_, index)), entry);
-  Entry added{.Index = index, .Previous = first ? NoEntry : group->second};
+  const auto [group, first] = newestOfGroup_.try_emplace(GroupKey(probe, At(catalogue_, index)), entry);
+  Entry added{.Probe = probe, .Index = index, .Previous = first ? NoEntry : group->second};
   group->second = entry;
   if (current_ && current_->first == index) {
     added.State = Content::Digested;
@@ -41,22 +44,22 @@ void CopyFinder::Add(std::int32_t index) {
   current_.reset();
 }
 
-bool CopyFinder::Candidate(std::uint32_t entry, std::int32_t k,
+bool CopyFinder::Candidate(std::uint32_t entry, std::int32_t k, std::uint64_t probe,
                            const std::function<bool(std::uint32_t)>& comparable) const {
-  const TPicInfo& earlier = At(catalogue_, entries_[entry].Index);
-  const TPicInfo& picture = At(catalogue_, k);
-  return comparable(entry) && earlier.Size == picture.Size && earlier.PreBuffer == picture.PreBuffer;
+  return comparable(entry) && entries_[entry].Probe == probe &&
+         At(catalogue_, entries_[entry].Index).Size == At(catalogue_, k).Size;
 }
 
 std::string CopyFinder::PathOf(std::uint32_t entry) const { return catalogue_.FullPath(entries_[entry].Index); }
 
-std::optional<std::uint32_t> CopyFinder::Find(std::int32_t k, const std::function<bool(std::uint32_t)>& comparable,
+std::optional<std::uint32_t> CopyFinder::Find(std::int32_t k, std::uint64_t probe,
+                                              const std::function<bool(std::uint32_t)>& comparable,
                                               const std::function<bool()>& goOn) {
   current_.reset();
-  const auto group = newestOfGroup_.find(GroupKey(At(catalogue_, k)));
+  const auto group = newestOfGroup_.find(GroupKey(probe, At(catalogue_, k)));
   if (group == newestOfGroup_.end()) return std::nullopt;
   std::uint32_t nearest = group->second;
-  while (nearest != NoEntry && !Candidate(nearest, k, comparable)) nearest = entries_[nearest].Previous;
+  while (nearest != NoEntry && !Candidate(nearest, k, probe, comparable)) nearest = entries_[nearest].Previous;
   if (nearest == NoEntry) return std::nullopt;
 
   StopLatch going(goOn);
@@ -72,7 +75,7 @@ std::optional<std::uint32_t> CopyFinder::Find(std::int32_t k, const std::functio
   current_.emplace(k, *digest);
   DigestUnread(group->second, going);
   if (going.Stopped()) return std::nullopt;
-  return Confirm(*digest, compared, k, comparable, going);
+  return Confirm(*digest, compared, k, probe, comparable, going);
 }
 
 void CopyFinder::DigestUnread(std::uint32_t newest, StopLatch& going) {
@@ -92,13 +95,14 @@ void CopyFinder::DigestUnread(std::uint32_t newest, StopLatch& going) {
 }
 
 std::optional<std::uint32_t> CopyFinder::Confirm(const ContentDigest& digest, std::uint32_t skipped, std::int32_t k,
+                                                 std::uint64_t probe,
                                                  const std::function<bool(std::uint32_t)>& comparable,
                                                  StopLatch& going) const {
   const auto found = byDigest_.find(digest);
   if (found == byDigest_.end()) return std::nullopt;
   const std::string path = catalogue_.FullPath(k);
   for (auto entry = found->second.rbegin(); entry != found->second.rend(); ++entry) {
-    if (*entry == skipped || !Candidate(*entry, k, comparable)) continue;
+    if (*entry == skipped || !Candidate(*entry, k, probe, comparable)) continue;
     if (FilesEqual(path, PathOf(*entry), std::ref(going))) return *entry;
     if (going.Stopped()) return std::nullopt;
   }

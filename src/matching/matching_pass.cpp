@@ -38,7 +38,7 @@ void MatchingPass::MatchPictures() {
                                         ? pipeline->Take(k, pump)
                                         : AnalysePicture(catalogue_.FullPath(k), settings_, cache_, *workspace_);
     if (!Record(k, analysis)) continue;
-    if (!CompareWithEarlier(k)) return;
+    if (!CompareWithEarlier(k, analysis)) return;
     ShowProgress(k + 1);
   }
   ShowProgress(catalogue_.LastPicIndex + 1);
@@ -57,29 +57,27 @@ std::unique_ptr<AnalysisPipeline> MatchingPass::StartPipeline(PictureCache* shar
   }
 }
 
-// Records picture k's size, probe and signature; false when it is passed over.
+// Records picture k's size; false when it is passed over. Its probe and signature go to the
+// finder alone.
 bool MatchingPass::Record(std::int32_t k, const PictureAnalysis& analysis) {
   if (!analysis.Analysed) return false;
   TPicInfo& picture = catalogue_.PicList[static_cast<std::size_t>(k)];
   picture.Height = analysis.Height;
   picture.Width = analysis.Width;
-  picture.PreBuffer = analysis.PreBuffer;
-  picture.WaveletCoefsPos = analysis.WaveletCoefsPos;
-  picture.WaveletCoefsNeg = analysis.WaveletCoefsNeg;
   picture.CCVStage = TCCVStage::Full;
   return true;
 }
 
 // False when a stop cut the comparisons short: their outcome is unknown, so nothing is kept.
-bool MatchingPass::CompareWithEarlier(std::int32_t k) {
+bool MatchingPass::CompareWithEarlier(std::int32_t k, const PictureAnalysis& analysis) {
   bool cut = false;
-  const auto pair = finder_.FindMatch(k, [&] {
+  const auto pair = finder_.FindMatch(k, analysis, [&] {
     host_.PumpMessages();
     cut = scanStopped_;
     return !cut;
   });
   if (cut) return false;
-  finder_.Add(k);
+  finder_.Add(k, analysis);
   if (!pair) return true;
   catalogue_.AppendPair(*pair);
   host_.SetCaption(Caption::CurrentDuplicatesFound,

@@ -37,7 +37,7 @@ class MatchingPass {
  private:
   std::unique_ptr<AnalysisPipeline> StartPipeline(PictureCache* sharedCache);
   bool Record(std::int32_t k, const PictureAnalysis& analysis);
-  bool CompareWithEarlier(std::int32_t k);
+  bool CompareWithEarlier(std::int32_t k, const PictureAnalysis& analysis);
   void ShowProgress(std::int32_t done);
 
   Catalogue& catalogue_;

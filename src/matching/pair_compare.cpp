@@ -27,7 +27,7 @@ SignArray SignsOf(const CoefficientArray& coefficients) {
   return signs;
 }
 
-int AgreementCount(const TPicInfo& earlier, const SignArray& current, int needed) {
+int AgreementCount(const PictureAnalysis& earlier, const SignArray& current, int needed) {
   int count = 0;
   // A signature keeps at most SignatureSize positions in its two lists together, so each
   // kept position that disagrees lowers the count still within reach by one.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "analysis/picture_analysis.h"
 #include "analysis/signature/signature_arrays.h"
 #include "catalogue/catalogue.h"
 
@@ -25,7 +26,7 @@ SignArray SignsOf(const CoefficientArray& coefficients);
 
 // Slots of earlier's signature whose sign the current picture shares. Once the count can
 // no longer reach needed, it stops and returns the count so far.
-int AgreementCount(const TPicInfo& earlier, const SignArray& current, int needed = 0);
+int AgreementCount(const PictureAnalysis& earlier, const SignArray& current, int needed = 0);
 
 // The similarity of a pair with this agreement score (0 to 100), or nothing below 50.
 std::optional<double> SimilarityOfScore(double score);

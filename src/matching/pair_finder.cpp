@@ -1,8 +1,10 @@
 #include "matching/pair_finder.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "analysis/file_probe.h"
+#include "analysis/signature/select_signature.h"
 #include "matching/pair_compare.h"
 #include "matching/stop_latch.h"
 
@@ -11,6 +13,24 @@ namespace {
 
 const TPicInfo& At(const Catalogue& catalogue, std::int32_t index) {
   return catalogue.PicList[static_cast<std::size_t>(index)];
+}
+
+// The comparisons count agreeing tokens, which stands for comparing the coefficient arrays only
+// for lists that an analysis writes; the cache keeps no others either.
+void RequirePossible(const PictureAnalysis& analysis) {
+  if (!PossibleSignature(analysis.WaveletCoefsPos, analysis.WaveletCoefsNeg))
+    throw std::invalid_argument("the signature lists are not those of an analysis");
+}
+
+// The signature's codes, ascending: the order the comparisons and the index read them in.
+std::vector<std::uint16_t> SortedCodes(const PictureAnalysis& analysis) {
+  RequirePossible(analysis);
+  const std::vector<SignatureToken> tokens = TokensOf(analysis);
+  std::vector<std::uint16_t> codes;
+  codes.reserve(tokens.size());
+  for (const SignatureToken token : tokens) codes.push_back(TokenCode(token));
+  std::sort(codes.begin(), codes.end());
+  return codes;
 }
 
 }  // namespace
@@ -26,77 +46,61 @@ PairFinder::PairFinder(const Catalogue& catalogue, bool identicalOnly, bool useI
 
 PairFinder::~PairFinder() = default;
 
-void PairFinder::Add(std::int32_t k) { CatchUp(k + 1); }
-
-void PairFinder::CatchUp(std::int32_t end) {
-  for (; nextToRecord_ < end; ++nextToRecord_) Record(nextToRecord_);
-}
-
-void PairFinder::Record(std::int32_t index) {
-  const TPicInfo& picture = At(catalogue_, index);
-  if (picture.CCVStage != TCCVStage::Full) return;  // only analysed pictures take part
+void PairFinder::Add(std::int32_t k, const PictureAnalysis& analysis) {
+  if (!earlier_.empty() && k <= earlier_.back().Index) throw std::logic_error("pictures are added in catalogue order");
+  const TPicInfo& picture = At(catalogue_, k);
   const auto entry = static_cast<std::uint32_t>(earlier_.size());
-  Earlier earlier{.Index = index,
+  Earlier earlier{.Probe = ProbeDigest(analysis.PreBuffer),
+                  .CodesBegin = codes_.size(),
                   .ShapeRatio = ShapeRatio(picture),
                   .Identity = picture.Identity,
-                  .CodesBegin = codes_.size()};
-  if (useIndex_) copies_.Add(index);
-  if (!identicalOnly_) {
-    const SignatureTokens tokens = TokensOf(picture);
-    earlier.Regular = tokens.Regular;
-    if (!tokens.Regular) {
-      irregular_.push_back(entry);
-    } else {
-      std::vector<std::uint16_t> codes;
-      for (const SignatureToken token : tokens.Tokens) codes.push_back(TokenCode(token));
-      std::sort(codes.begin(), codes.end());
-      earlier.CodeCount = static_cast<std::uint16_t>(codes.size());
-      // A signature of fewer than 125 tokens can never agree in 125: never compared by it.
-      if (codes.size() >= static_cast<std::size_t>(MatchCount)) {
-        codes_.insert(codes_.end(), codes.begin(), codes.end());
-        if (useIndex_) {
-          const std::size_t prefix = codes.size() - MatchCount + PrefixExtra;
-          for (std::size_t i = 0; i < std::min(prefix, codes.size()); ++i) byCode_[codes[i]].push_back(entry);
-        }
-      }
+                  .Index = k};
+  if (useIndex_) copies_.Add(k, earlier.Probe);
+  // A signature of fewer than 125 tokens can never agree in 125: it is kept as none.
+  if (const std::vector<std::uint16_t> codes = identicalOnly_ ? std::vector<std::uint16_t>{} : SortedCodes(analysis);
+      codes.size() >= static_cast<std::size_t>(MatchCount)) {
+    earlier.CodeCount = static_cast<std::uint16_t>(codes.size());
+    codes_.insert(codes_.end(), codes.begin(), codes.end());
+    if (useIndex_) {
+      const std::size_t prefix = std::min(codes.size(), codes.size() - MatchCount + PrefixExtra);
+      for (std::size_t i = 0; i < prefix; ++i) byCode_[codes[i]].push_back(entry);
     }
   }
   earlier_.push_back(earlier);
   if (useIndex_ && !identicalOnly_) shared_.push_back(0);
 }
 
-bool PairFinder::Comparable(const Earlier& earlier, double shapeRatio, const FileIdentity& identity,
-                            std::int32_t k) const {
-  return earlier.Index < k &&
-         std::max(shapeRatio, earlier.ShapeRatio) / std::min(shapeRatio, earlier.ShapeRatio) <= MaxShapeQuotient &&
+bool PairFinder::Comparable(const Earlier& earlier, double shapeRatio, const FileIdentity& identity) const {
+  return std::max(shapeRatio, earlier.ShapeRatio) / std::min(shapeRatio, earlier.ShapeRatio) <= MaxShapeQuotient &&
          earlier.Identity != identity;
 }
 
-std::optional<TPicturePair> PairFinder::FindMatch(std::int32_t k, const std::function<bool()>& goOn) {
-  CatchUp(k);
+std::optional<TPicturePair> PairFinder::FindMatch(std::int32_t k, const PictureAnalysis& analysis,
+                                                  const std::function<bool()>& goOn) {
+  if (!identicalOnly_) RequirePossible(analysis);
   StopLatch going(goOn);
   // An exact copy outranks a nearer look-alike: a copy is always reported as a copy.
-  if (auto copy = FindCopy(k, std::ref(going))) return copy;
+  if (auto copy = FindCopy(k, ProbeDigest(analysis.PreBuffer), std::ref(going))) return copy;
   if (identicalOnly_ || going.Stopped()) return std::nullopt;
-  return FindLookAlike(k);
+  return FindLookAlike(k, analysis);
 }
 
 // The nearest earlier file with the same bytes as picture k. Only equal probes call for the byte
 // comparison.
-std::optional<TPicturePair> PairFinder::FindCopy(std::int32_t k, const std::function<bool()>& goOn) {
+std::optional<TPicturePair> PairFinder::FindCopy(std::int32_t k, std::uint64_t probe,
+                                                 const std::function<bool()>& goOn) {
   const TPicInfo& picture = At(catalogue_, k);
   const double shapeRatio = ShapeRatio(picture);
-  auto comparable = [&](std::uint32_t entry) { return Comparable(earlier_[entry], shapeRatio, picture.Identity, k); };
+  auto comparable = [&](std::uint32_t entry) { return Comparable(earlier_[entry], shapeRatio, picture.Identity); };
   if (useIndex_) {
-    const auto entry = copies_.Find(k, comparable, goOn);
+    const auto entry = copies_.Find(k, probe, comparable, goOn);
     if (!entry) return std::nullopt;
     return TPicturePair{earlier_[*entry].Index, k, 100};
   }
   const std::string path = catalogue_.FullPath(k);
   for (auto entry = static_cast<std::uint32_t>(earlier_.size()); entry-- > 0;) {
     const std::int32_t index = earlier_[entry].Index;
-    if (comparable(entry) && At(catalogue_, index).PreBuffer == picture.PreBuffer &&
-        FilesEqual(path, catalogue_.FullPath(index), goOn))
+    if (comparable(entry) && earlier_[entry].Probe == probe && FilesEqual(path, catalogue_.FullPath(index), goOn))
       return TPicturePair{index, k, 100};
   }
   return std::nullopt;
@@ -113,24 +117,20 @@ void PairFinder::Prefetch(std::uint32_t entry) const {
 }
 
 std::optional<TPicturePair> PairFinder::Verify(std::uint32_t entry, std::int32_t k, double shapeRatio,
-                                               const FileIdentity& identity) {
+                                               const FileIdentity& identity) const {
   const Earlier& earlier = earlier_[entry];
-  if (!Comparable(earlier, shapeRatio, identity, k)) return std::nullopt;
-  int count = 0;
-  if (!earlier.Regular) {
-    count = LiteralAgreementCount(At(catalogue_, earlier.Index), *current_, MatchCount);
-  } else if (earlier.CodeCount >= MatchCount) {
-    count = CompactAgreementCount({codes_.data() + earlier.CodesBegin, earlier.CodeCount}, *current_, MatchCount);
-  }
+  if (earlier.CodeCount < MatchCount || !Comparable(earlier, shapeRatio, identity)) return std::nullopt;
+  const int count =
+      CompactAgreementCount({codes_.data() + earlier.CodesBegin, earlier.CodeCount}, *current_, MatchCount);
   if (count < MatchCount) return std::nullopt;
   return TPicturePair{earlier.Index, k, *SimilarityOfScore(AgreementScore(count))};
 }
 
 // The nearest earlier picture whose signature agrees with k's in 125 tokens or more.
-std::optional<TPicturePair> PairFinder::FindLookAlike(std::int32_t k) {
+std::optional<TPicturePair> PairFinder::FindLookAlike(std::int32_t k, const PictureAnalysis& analysis) {
   const TPicInfo& picture = At(catalogue_, k);
   const double shapeRatio = ShapeRatio(picture);
-  current_->Assign(picture);
+  current_->Assign(analysis);
   // Without the index every earlier picture is compared, newest first. With it only the newest
   // RecentFirst are: in a run of look-alikes (a burst, a time-lapse) the match is among them,
   // where the index would gather nearly every earlier picture of the run as a candidate.
@@ -141,27 +141,35 @@ std::optional<TPicturePair> PairFinder::FindLookAlike(std::int32_t k) {
     if (auto pair = Verify(static_cast<std::uint32_t>(entry), k, shapeRatio, picture.Identity)) return pair;
   }
   if (older == 0) return std::nullopt;
-  // Every regular earlier picture that agrees in 125 tokens shares PrefixExtra tokens of its
-  // indexed prefix with k's queried prefix (the first PrefixExtra agreeing tokens in the global
-  // order lie in both); the irregular ones are all compared.
-  std::vector<std::uint32_t> candidates;
-  const std::vector<std::uint16_t>& codes = current_->Codes();
-  if (codes.size() >= static_cast<std::size_t>(MatchCount)) {
-    const std::size_t prefix = std::min(codes.size(), codes.size() - MatchCount + PrefixExtra);
-    for (std::size_t i = 0; i < prefix; ++i)
-      for (const std::uint32_t entry : byCode_[codes[i]])
-        if (++shared_[entry] == PrefixExtra && entry < older) candidates.push_back(entry);
-    std::fill(shared_.begin(), shared_.end(), std::uint8_t{0});
-  }
-  for (const std::uint32_t entry : irregular_) {
-    if (entry < older) candidates.push_back(entry);
-  }
-  std::sort(candidates.begin(), candidates.end(), std::greater<>());
+  const std::vector<std::uint32_t> candidates = IndexCandidates(older);
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (i + PrefetchDistance < candidates.size()) Prefetch(candidates[i + PrefetchDistance]);
     if (auto pair = Verify(candidates[i], k, shapeRatio, picture.Identity)) return pair;
   }
   return std::nullopt;
+}
+
+// The entries before older, nearest first, that share PrefixExtra codes of their indexed prefix
+// with the current picture's queried prefix. Every earlier picture that agrees with it in 125
+// tokens is among them: the first PrefixExtra agreeing tokens in the global order lie in both.
+std::vector<std::uint32_t> PairFinder::IndexCandidates(std::size_t older) {
+  std::vector<std::uint32_t> candidates;
+  const std::vector<std::uint16_t>& codes = current_->Codes();
+  if (codes.size() < static_cast<std::size_t>(MatchCount)) return candidates;
+  const std::size_t prefix = std::min(codes.size(), codes.size() - MatchCount + PrefixExtra);
+  for (std::size_t i = 0; i < prefix; ++i) {
+    for (const std::uint32_t entry : byCode_[codes[i]]) {
+      const std::uint8_t shared = ++shared_[entry];
+      if (shared == 1) touched_.push_back(entry);
+      if (shared == PrefixExtra && entry < older) candidates.push_back(entry);
+    }
+  }
+  // Only the counters this query raised are cleared: a query costs what it touches, however
+  // many pictures came before.
+  for (const std::uint32_t entry : touched_) shared_[entry] = 0;
+  touched_.clear();
+  std::sort(candidates.begin(), candidates.end(), std::greater<>());
+  return candidates;
 }
 
 }  // namespace tessimar

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/picture_analysis.h"
 #include "catalogue/catalogue.h"
 #include "matching/compact_signature.h"
 #include "matching/copy_finder.h"
@@ -32,15 +33,16 @@ class PairFinder {
   PairFinder(const Catalogue& catalogue, bool identicalOnly, bool useIndex = true);
   ~PairFinder();
 
-  // Picture k's record is analysed (CCVStage Full, Height, Width, PreBuffer and the signature
-  // arrays written). The nearest earlier byte-identical file, else the nearest earlier look-alike.
-  // goOn runs after every block of a file read for a byte comparison; once it answers false
-  // the search ends with nothing found.
-  // Analysed pictures before k that were not added are added first; the records of added
-  // pictures must not change afterwards.
-  std::optional<TPicturePair> FindMatch(std::int32_t k, const std::function<bool()>& goOn);
-  // Makes analysed picture k an earlier picture for the pictures after it.
-  void Add(std::int32_t k);
+  // Picture k's record is analysed (CCVStage Full, Height and Width written) and analysis is
+  // its analysis. The nearest byte-identical file among the pictures added, else the nearest
+  // look-alike. goOn runs after every block of a file read for a byte comparison; once it
+  // answers false the search ends with nothing found. Throws std::invalid_argument, as Add does.
+  std::optional<TPicturePair> FindMatch(std::int32_t k, const PictureAnalysis& analysis,
+                                        const std::function<bool()>& goOn);
+  // Makes analysed picture k an earlier picture for the pictures after it, keeping what the
+  // comparisons need of analysis; k is above every picture added before. Throws
+  // std::invalid_argument for lists that no analysis writes (PossibleSignature).
+  void Add(std::int32_t k, const PictureAnalysis& analysis);
 
   // L above: how many tokens beyond the minimum the prefixes hold and how many of them a
   // candidate must share. Any value from 1 to 125 is exact; 16 was the fastest of 1 to 65 on
@@ -53,38 +55,37 @@ class PairFinder {
   // How many of the newest earlier pictures are compared before the index is asked.
   static constexpr std::size_t RecentFirst = 32;
 
-  // What the comparisons read of one earlier picture, copied from its record when it is added.
+  // What the comparisons read of one earlier picture, its signature as sorted codes in codes_.
   struct Earlier {
-    std::int32_t Index = 0;
+    std::uint64_t Probe = 0;  // ProbeDigest
+    std::size_t CodesBegin = 0;
     double ShapeRatio = 0;
     FileIdentity Identity;
-    std::size_t CodesBegin = 0;  // its codes in codes_, ascending
+    std::int32_t Index = 0;
     std::uint16_t CodeCount = 0;
-    bool Regular = true;  // else compared by its lists, literally
   };
 
-  // Records every analysed picture before end that is not yet an earlier picture.
-  void CatchUp(std::int32_t end);
-  void Record(std::int32_t index);
-  bool Comparable(const Earlier& earlier, double shapeRatio, const FileIdentity& identity, std::int32_t k) const;
-  std::optional<TPicturePair> FindCopy(std::int32_t k, const std::function<bool()>& goOn);
-  std::optional<TPicturePair> FindLookAlike(std::int32_t k);
+  bool Comparable(const Earlier& earlier, double shapeRatio, const FileIdentity& identity) const;
+  std::optional<TPicturePair> FindCopy(std::int32_t k, std::uint64_t probe, const std::function<bool()>& goOn);
+  std::optional<TPicturePair> FindLookAlike(std::int32_t k, const PictureAnalysis& analysis);
+  std::vector<std::uint32_t> IndexCandidates(std::size_t older);
   std::optional<TPicturePair> Verify(std::uint32_t entry, std::int32_t k, double shapeRatio,
-                                     const FileIdentity& identity);
+                                     const FileIdentity& identity) const;
   void Prefetch(std::uint32_t entry) const;
 
   const Catalogue& catalogue_;
   bool identicalOnly_;
   bool useIndex_;
-  std::int32_t nextToRecord_ = 0;
 
-  std::vector<Earlier> earlier_;          // in catalogue order
-  std::vector<std::uint16_t> codes_;      // the codes of every regular earlier signature
-  std::vector<std::uint32_t> irregular_;  // entries compared literally, ascending
+  std::vector<Earlier> earlier_;      // in catalogue order
+  std::vector<std::uint16_t> codes_;  // the codes of every earlier signature that can match
   CopyFinder copies_;
   // For each code, the entries whose indexed prefix holds it, ascending.
   std::vector<std::vector<std::uint32_t>> byCode_;
-  std::vector<std::uint8_t> shared_;  // per entry: prefix codes shared with the current picture
+  // Per entry: prefix codes shared with the current picture; only the entries in touched_ are
+  // not 0 between queries.
+  std::vector<std::uint8_t> shared_;
+  std::vector<std::uint32_t> touched_;
   std::unique_ptr<CodeBits> current_;
 };
 

@@ -57,7 +57,7 @@ struct PassOutcome {
   std::vector<std::tuple<int, int, double>> Pairs;
   std::map<Caption, std::vector<std::string>> Captions;
   std::int32_t LastPicIndex = 0;
-  std::vector<std::tuple<TCCVStage, std::int32_t, std::int32_t, TPreBuffer, TWaveletCoefs, TWaveletCoefs>> Records;
+  std::vector<std::tuple<TCCVStage, std::int32_t, std::int32_t>> Records;
   friend bool operator==(const PassOutcome&, const PassOutcome&) = default;
 };
 
@@ -76,7 +76,7 @@ class MatchingPassTest : public ::testing::Test {
   PassOutcome Outcome() const {
     PassOutcome outcome{Pairs(), host.Captions, catalogue.LastPicIndex, {}};
     for (const TPicInfo& p : catalogue.PicList)
-      outcome.Records.emplace_back(p.CCVStage, p.Height, p.Width, p.PreBuffer, p.WaveletCoefsPos, p.WaveletCoefsNeg);
+      outcome.Records.emplace_back(p.CCVStage, p.Height, p.Width);
     return outcome;
   }
   std::vector<std::tuple<int, int, double>> Pairs() const {
@@ -143,7 +143,6 @@ TEST_F(MatchingPassTest, ReencodedAndConvertedPicturesPairBySignature) {
   EXPECT_EQ(std::get<1>(pairs[0]), 1);
   EXPECT_EQ(std::get<1>(pairs[1]), 2);
   for (const auto& pair : pairs) EXPECT_GT(std::get<2>(pair), 80);
-  for (const TPicInfo& picture : catalogue.PicList) EXPECT_NE(picture.WaveletCoefsPos[0], TWaveletPoint{});
 }
 
 // Phones save HEIC or AVIF, the web serves WebP: each must pair with the JPEG of the same
@@ -187,10 +186,12 @@ TEST_F(MatchingPassTest, IdenticalOnlyComputesNoSignatureAndPairsNoLookAlikes) {
   temp.Write("b.jpg", testing::JpegBytes(Scene(300, 200), {.Quality = 70}));
   Match();
   EXPECT_TRUE(Pairs().empty());
-  for (const TPicInfo& picture : catalogue.PicList) {
-    EXPECT_EQ(picture.CCVStage, TCCVStage::Full);
-    EXPECT_EQ(picture.WaveletCoefsPos, TWaveletCoefs{});
-    EXPECT_EQ(picture.WaveletCoefsNeg, TWaveletCoefs{});
+  AnalysisWorkspace workspace;
+  for (std::int32_t k = 0; k <= catalogue.LastPicIndex; ++k) {
+    EXPECT_EQ(catalogue.PicList[k].CCVStage, TCCVStage::Full);
+    const PictureAnalysis analysis = AnalysePicture(catalogue.FullPath(k), settings, nullptr, workspace);
+    EXPECT_EQ(analysis.WaveletCoefsPos, TWaveletCoefs{});
+    EXPECT_EQ(analysis.WaveletCoefsNeg, TWaveletCoefs{});
   }
 }
 
@@ -256,8 +257,10 @@ TEST_F(MatchingPassTest, AUniformPictureKeepsNoSignatureAndPairsOnlyWithItsCopy)
   Match();  // JPEG files come first in the catalogue: b.jpg, a.png, c.png
   EXPECT_EQ(Pairs(), (std::vector<std::tuple<int, int, double>>{{1, 2, 100.0}}));
   EXPECT_EQ(catalogue.PicList[0].CCVStage, TCCVStage::Full);
-  EXPECT_EQ(catalogue.PicList[0].WaveletCoefsPos, TWaveletCoefs{});
-  EXPECT_EQ(catalogue.PicList[0].WaveletCoefsNeg, TWaveletCoefs{});
+  AnalysisWorkspace workspace;
+  const PictureAnalysis analysis = AnalysePicture(catalogue.FullPath(0), settings, nullptr, workspace);
+  EXPECT_EQ(analysis.WaveletCoefsPos, TWaveletCoefs{});
+  EXPECT_EQ(analysis.WaveletCoefsNeg, TWaveletCoefs{});
 }
 
 TEST_F(MatchingPassTest, PicturesFailingToLoadOrTooSmallArePassedOver) {

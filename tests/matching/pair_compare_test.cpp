@@ -64,7 +64,7 @@ TEST(AgreementCountTest, CountsSlotsWhoseSignTheCurrentPictureShares) {
   (*current)[ElementIndex(5, 6)] = -1;
   (*current)[ElementIndex(127, 127)] = 1;
   (*current)[ElementIndex(9, 9)] = -1;
-  TPicInfo earlier;
+  PictureAnalysis earlier;
   earlier.WaveletCoefsPos[0] = {1, 2};      // agrees
   earlier.WaveletCoefsPos[1] = {3, 4};      // opposite sign
   earlier.WaveletCoefsPos[2] = {127, 127};  // agrees

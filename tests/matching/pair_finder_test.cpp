@@ -23,24 +23,25 @@ using Tokens = std::vector<SignatureToken>;
 
 // The matching rules read literally: every earlier picture, nearest first, a copy before a
 // look-alike, the current picture's signs rebuilt from its lists.
-std::optional<TPicturePair> LiteralFindMatch(const Catalogue& catalogue, std::int32_t k, bool identicalOnly,
-                                             const std::function<bool()>& goOn) {
+std::optional<TPicturePair> LiteralFindMatch(const Catalogue& catalogue, const std::vector<PictureAnalysis>& analyses,
+                                             std::int32_t k, bool identicalOnly, const std::function<bool()>& goOn) {
   const TPicInfo& picture = catalogue.PicList[k];
+  const PictureAnalysis& analysis = analyses[k];
   auto comparable = [&](const TPicInfo& earlier) {
     return earlier.CCVStage == TCCVStage::Full && ShapesComparable(picture, earlier) &&
            earlier.Identity != picture.Identity;
   };
   for (std::int32_t i = k - 1; i >= 0; --i)
-    if (comparable(catalogue.PicList[i]) && catalogue.PicList[i].PreBuffer == picture.PreBuffer &&
+    if (comparable(catalogue.PicList[i]) && analyses[i].PreBuffer == analysis.PreBuffer &&
         FilesEqual(catalogue.FullPath(k), catalogue.FullPath(i), goOn))
       return TPicturePair{i, k, 100};
   if (identicalOnly) return std::nullopt;
   auto coefficients = std::make_unique<CoefficientArray>();
-  SignatureCoefficients(picture.WaveletCoefsPos, picture.WaveletCoefsNeg, *coefficients);
+  SignatureCoefficients(analysis.WaveletCoefsPos, analysis.WaveletCoefsNeg, *coefficients);
   const auto signs = std::make_unique<SignArray>(SignsOf(*coefficients));
   for (std::int32_t i = k - 1; i >= 0; --i) {
     if (!comparable(catalogue.PicList[i])) continue;
-    if (auto similarity = SimilarityOfScore(AgreementScore(AgreementCount(catalogue.PicList[i], *signs, MatchCount))))
+    if (auto similarity = SimilarityOfScore(AgreementScore(AgreementCount(analyses[i], *signs, MatchCount))))
       return TPicturePair{i, k, *similarity};
   }
   return std::nullopt;
@@ -59,14 +60,19 @@ class TokenSource {
       return static_cast<SignatureToken>((row * NumberOfPixels + column) * 2 + (random_() & 1));
     }
   }
-  // size distinct tokens, taking shared of them from base and none other of base.
+  // size tokens of distinct positions, as an analysis keeps them, taking shared of them from base
+  // and none other of base.
   Tokens Signature(int size, const Tokens& base = {}, int shared = 0) {
     Tokens from = base;
     std::shuffle(from.begin(), from.end(), random_);
     std::set<SignatureToken> chosen(from.begin(), from.begin() + shared);
+    std::set<int> positions;
+    for (const SignatureToken t : chosen) positions.insert(t / 2);
     const std::set<SignatureToken> excluded(base.begin(), base.end());
-    while (static_cast<int>(chosen.size()) < size)
-      if (const SignatureToken t = Draw(); !excluded.contains(t)) chosen.insert(t);
+    while (static_cast<int>(chosen.size()) < size) {
+      const SignatureToken t = Draw();
+      if (!excluded.contains(t) && positions.insert(t / 2).second) chosen.insert(t);
+    }
     return Tokens(chosen.begin(), chosen.end());
   }
   int Below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
@@ -77,7 +83,7 @@ class TokenSource {
 };
 
 // Writes tokens into the lists as an analysis does: each list in row-major order.
-void SetSignature(TPicInfo& picture, Tokens tokens) {
+void SetSignature(PictureAnalysis& picture, Tokens tokens) {
   picture.WaveletCoefsPos.fill({});
   picture.WaveletCoefsNeg.fill({});
   std::sort(tokens.begin(), tokens.end());
@@ -103,6 +109,7 @@ struct RandomScan {
       catalogue.AppendPicture(picture);
     }
     catalogue.TrimCatalogue();
+    analyses.resize(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) Fill(k);
   }
 
@@ -136,8 +143,8 @@ struct RandomScan {
       static constexpr int Sizes[] = {250, 250, 250, 250, 250, 250, 0, 60, 124, 125, 126};
       tokens.back() = source.Signature(Sizes[source.Below(std::size(Sizes))]);
     }
-    SetSignature(picture, tokens.back());
-    std::copy_n(bytes.begin(), PreBufferSize, picture.PreBuffer.begin());
+    SetSignature(analyses[k], tokens.back());
+    std::copy_n(bytes.begin(), PreBufferSize, analyses[k].PreBuffer.begin());
     folder.Write(picture.FileName, bytes);
     files[k] = bytes;
     analysed.push_back(k);
@@ -145,6 +152,7 @@ struct RandomScan {
 
   testing::TempFolder folder;
   Catalogue catalogue;
+  std::vector<PictureAnalysis> analyses;  // by picture: what the finder is handed
   TokenSource source;
   std::vector<Tokens> tokens;
   std::map<int, std::string> files;
@@ -166,11 +174,12 @@ TEST(PairFinderTest, TheIndexFindsWhatEveryComparisonFinds) {
       for (std::int32_t k = 0; k < scan.catalogue.PicListCapacity; ++k) {
         if (scan.catalogue.PicList[k].CCVStage != TCCVStage::Full) continue;
         const auto goOn = [] { return true; };
-        const auto expected = LiteralFindMatch(scan.catalogue, k, identicalOnly, goOn);
-        const auto fromPlain = plain.FindMatch(k, goOn);
-        const auto fromIndex = indexed.FindMatch(k, goOn);
-        plain.Add(k);
-        indexed.Add(k);
+        const PictureAnalysis& analysis = scan.analyses[k];
+        const auto expected = LiteralFindMatch(scan.catalogue, scan.analyses, k, identicalOnly, goOn);
+        const auto fromPlain = plain.FindMatch(k, analysis, goOn);
+        const auto fromIndex = indexed.FindMatch(k, analysis, goOn);
+        plain.Add(k, analysis);
+        indexed.Add(k, analysis);
         SCOPED_TRACE("picture " + std::to_string(k) + ": expected " + Describe(expected));
         for (const auto* found : {&fromPlain, &fromIndex}) {
           ASSERT_EQ(found->has_value(), expected.has_value()) << Describe(*found);
@@ -192,34 +201,38 @@ TEST(PairFinderTest, TheIndexFindsWhatEveryComparisonFinds) {
   }
 }
 
-TEST(PairFinderTest, ListsAnAnalysisCannotWriteAreComparedLiterally) {
-  RandomScan scan(7, 200);
-  // A position listed twice, a list of 250 beside a full other list, a position of both signs.
-  TPicInfo& twice = scan.catalogue.PicList[scan.analysed[10]];
-  twice.WaveletCoefsPos[1] = twice.WaveletCoefsPos[0];
-  TPicInfo& full = scan.catalogue.PicList[scan.analysed[20]];
-  for (int slot = 0; slot < SignatureSize; ++slot) full.WaveletCoefsNeg[slot] = {1 + slot / 128, slot % 128};
-  TPicInfo& both = scan.catalogue.PicList[scan.analysed[30]];
-  both.WaveletCoefsNeg[0] = both.WaveletCoefsPos[0];
-  PairFinder indexed(scan.catalogue, false, true);
-  for (std::int32_t k = 0; k < scan.catalogue.PicListCapacity; ++k) {
-    if (scan.catalogue.PicList[k].CCVStage != TCCVStage::Full) continue;
-    SCOPED_TRACE(k);
-    const auto expected = LiteralFindMatch(scan.catalogue, k, false, [] { return true; });
-    const auto found = indexed.FindMatch(k, [] { return true; });
-    indexed.Add(k);
-    ASSERT_EQ(Describe(found), Describe(expected));
+// A count of agreeing tokens stands for the comparison of coefficient arrays only for lists an
+// analysis writes; the finder refuses others rather than compare them wrongly.
+TEST(PairFinderTest, ListsAnAnalysisCannotWriteAreRefused) {
+  RandomScan scan(7, 40);
+  const std::int32_t first = *std::find_if(scan.analysed.begin(), scan.analysed.end(),
+                                           [&](int k) { return scan.tokens[k].size() == 250; });
+  const PictureAnalysis written = scan.analyses[first];
+  ASSERT_EQ(written.WaveletCoefsNeg[SignatureSize - 1], TWaveletPoint{});
+  struct Case {
+    const char* Name;
+    std::function<void(PictureAnalysis&)> Change;
+  };
+  const Case cases[] = {
+      {"a position listed twice", [](PictureAnalysis& a) { a.WaveletCoefsPos[1] = a.WaveletCoefsPos[0]; }},
+      {"a position of both signs", [](PictureAnalysis& a) { a.WaveletCoefsNeg[0] = a.WaveletCoefsPos[0]; }},
+      {"a position outside the array", [](PictureAnalysis& a) { a.WaveletCoefsPos[0] = {NumberOfPixels, 0}; }},
+      {"more than 250 in all",
+       [](PictureAnalysis& a) {
+         for (int slot = 0; slot < SignatureSize; ++slot) a.WaveletCoefsNeg[slot] = {100 + slot / 128, slot % 128};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PictureAnalysis changed = written;
+    c.Change(changed);
+    PairFinder finder(scan.catalogue, false, true);
+    EXPECT_THROW(finder.FindMatch(first, changed, [] { return true; }), std::invalid_argument);
+    EXPECT_THROW(finder.Add(first, changed), std::invalid_argument);
   }
-}
-
-TEST(PairFinderTest, PicturesNotAddedAreStillEarlierPictures) {
-  RandomScan scan(11, 300);
-  PairFinder indexed(scan.catalogue, false, true);
-  for (const std::int32_t k : {150, 299}) {
-    SCOPED_TRACE(k);
-    if (scan.catalogue.PicList[k].CCVStage != TCCVStage::Full) continue;
-    EXPECT_EQ(Describe(indexed.FindMatch(k, [] { return true; })), Describe(LiteralFindMatch(scan.catalogue, k, false, [] { return true; })));
-  }
+  PairFinder finder(scan.catalogue, false, true);
+  finder.Add(first + 1, scan.analyses[first + 1]);
+  EXPECT_THROW(finder.Add(first, written), std::logic_error);
 }
 
 // Many files of one size and one probe, as a scanner's pages or a camera's frames are: a few
@@ -250,20 +263,21 @@ TEST(PairFinderTest, FilesOfOneProbeAndSizeAreReadABoundedNumberOfTimesEach) {
     contents.push_back(bytes);
   }
   catalogue.TrimCatalogue();
+  std::vector<PictureAnalysis> analyses(Count);
   for (int k = 0; k < Count; ++k) {
     TPicInfo& picture = catalogue.PicList[k];
     picture.CCVStage = TCCVStage::Full;
     picture.Width = picture.Height = 100;
     picture.Identity = {1, static_cast<ino_t>(k + 1)};
-    std::copy_n(contents[k].begin(), PreBufferSize, picture.PreBuffer.begin());
+    std::copy_n(contents[k].begin(), PreBufferSize, analyses[k].PreBuffer.begin());
   }
 
   PairFinder finder(catalogue, true);
   int blocks = 0;
   for (std::int32_t k = 0; k < Count; ++k) {
     SCOPED_TRACE(k);
-    const auto found = finder.FindMatch(k, [&] { return ++blocks > 0; });
-    finder.Add(k);
+    const auto found = finder.FindMatch(k, analyses[k], [&] { return ++blocks > 0; });
+    finder.Add(k, analyses[k]);
     std::optional<std::int32_t> expected;
     for (std::int32_t i = k - 1; i >= 0 && !expected; --i)
       if (contents[i] == contents[k]) expected = i;
@@ -283,8 +297,8 @@ TEST(PairFinderTest, NoFileIsReadOnceGoOnAnswersFalse) {
   for (std::int32_t k = 0; k < scan.catalogue.PicListCapacity; ++k) {
     if (scan.catalogue.PicList[k].CCVStage != TCCVStage::Full) continue;
     calls = 0;
-    const auto found = indexed.FindMatch(k, [&] { return ++calls < 2; });
-    indexed.Add(k);
+    const auto found = indexed.FindMatch(k, scan.analyses[k], [&] { return ++calls < 2; });
+    indexed.Add(k, scan.analyses[k]);
     if (calls < 2) continue;
     ++stopped;
     EXPECT_EQ(calls, 2) << "picture " << k;
@@ -302,7 +316,7 @@ TEST(CompactSignatureTest, CountsAsTheListsAgainstTheCoefficientArray) {
   auto coefficients = std::make_unique<CoefficientArray>();
   auto signs = std::make_unique<SignArray>();
   auto bits = std::make_unique<CodeBits>();
-  TPicInfo current, earlier;
+  PictureAnalysis current, earlier;
   for (std::size_t c = 0; c < signatures.size(); c += 7) {
     SetSignature(current, signatures[c]);
     SignatureCoefficients(current.WaveletCoefsPos, current.WaveletCoefsNeg, *coefficients);
@@ -315,7 +329,6 @@ TEST(CompactSignatureTest, CountsAsTheListsAgainstTheCoefficientArray) {
       std::sort(codes.begin(), codes.end());
       const int literal = AgreementCount(earlier, *signs);
       ASSERT_EQ(CompactAgreementCount(codes, *bits), literal);
-      ASSERT_EQ(LiteralAgreementCount(earlier, *bits), literal);
       for (const int needed : {124, 125, 126}) {
         SCOPED_TRACE(needed);
         const int early = CompactAgreementCount(codes, *bits, needed);
@@ -323,7 +336,6 @@ TEST(CompactSignatureTest, CountsAsTheListsAgainstTheCoefficientArray) {
         if (literal >= needed) {
           EXPECT_EQ(early, literal);
         }
-        EXPECT_EQ(LiteralAgreementCount(earlier, *bits, needed), AgreementCount(earlier, *signs, needed));
       }
     }
   }
@@ -348,7 +360,7 @@ TEST(CompactSignatureTest, TheListsHoldEveryKeptCoefficient) {
     SCOPED_TRACE(levels);
     for (auto& pixel : *gray) pixel = static_cast<std::uint8_t>(random() % levels);
     ComputeCoefficients(*gray, *coefficients, 100);
-    TPicInfo picture;
+    PictureAnalysis picture;
     SelectSignature(*coefficients, picture.WaveletCoefsPos, picture.WaveletCoefsNeg);
     SignatureCoefficients(picture.WaveletCoefsPos, picture.WaveletCoefsNeg, *rebuilt);
     EXPECT_EQ(*rebuilt, *coefficients);

@@ -66,9 +66,10 @@ TEST_F(ScanLimitsTest, RunningOutOfMemoryIsToldInOneLineAndLeavesTheOutputAsItWa
 #ifdef TESSIMAR_SCAN_SANITIZED
   GTEST_SKIP() << "a sanitized program reserves more address space than any limit of it leaves";
 #endif
-  // The catalogue takes some 4 KB for each file: 25000 files need more than the whole limit,
-  // which leaves room to map the program and its decoder libraries.
-  for (int i = 0; i < 25000; ++i) photos.Write("many/" + std::to_string(i) + ".jpg", "x");
+  // A file of a long name takes some 400 bytes of the catalogue: 100,000 of them need more than
+  // the limit leaves once the program and its decoder libraries are mapped.
+  const std::string longName(190, 'p');
+  for (int i = 0; i < 100000; ++i) photos.Write("many/" + longName + std::to_string(i) + ".jpg", "x");
   const std::string pairs = out.Write("pairs.csv", "earlier pairs\n");
   for (const char* jobs : {"0", "2"}) {
     SCOPED_TRACE(jobs);
