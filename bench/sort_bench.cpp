@@ -1,7 +1,10 @@
 // Times the sort of the pair list by each column each way, from the order a scan leaves and
 // from a shuffled order, and prints how many times the similarity sort each path sort costs.
-// Times are the best of several runs, in processor time of this process.
+// Times are the best of several runs, in processor time of this process; the growth of the
+// peak resident memory over the sorts is what they hold besides the pair list.
 // Usage: sort_bench [PAIRS]   (100,000 pairs by default)
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +25,12 @@ double ProcessSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+long PeakResidentKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
 }
 
 double BestSortMs(Catalogue& catalogue, const std::vector<TPicturePair>& input, int column, bool reverse) {
@@ -56,7 +65,10 @@ int main(int argc, char** argv) {
   const std::vector<TPicturePair> scanned = catalogue.PicturePairs;
   std::vector<TPicturePair> shuffled = scanned;
   std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(1));
+  catalogue.PicturePairs = scanned;
+  const long beforeKb = PeakResidentKb();
   TimeColumns(catalogue, scanned, "scanned");
   TimeColumns(catalogue, shuffled, "shuffled");
+  std::printf("peak resident grew by %ld KiB over the sorts (from %ld KiB)\n", PeakResidentKb() - beforeKb, beforeKb);
   return 0;
 }
