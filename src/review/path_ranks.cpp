@@ -16,8 +16,8 @@ struct FoldedPath {
 
 // The wanted pictures' full paths side by side in text, upper-cased as CompareTextNoCase folds
 // them: comparing two byte for byte (unsigned, as char_traits<char> does), then by length, is
-// CompareTextNoCase on the paths. The records are read in their own order: they are large and
-// far apart, and the pairs visit them at random.
+// CompareTextNoCase on the paths. The records are read in catalogue order, not in the pairs'
+// random one, which would miss the cache at nearly every record.
 std::vector<FoldedPath> FoldPaths(const std::deque<TPicInfo>& picList, const std::vector<std::string>& pathList,
                                   const std::vector<bool>& wanted, std::string& text) {
   const auto folderOf = [&](std::size_t p) -> const std::string& {
