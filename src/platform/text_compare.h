@@ -7,7 +7,8 @@
 
 namespace tessimar {
 
-char UpperAscii(char c);
+// Inline: sorts fold every byte of many paths with it.
+constexpr char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string UpperAscii(std::string_view text);
 
 // Negative, zero or positive; ASCII letters upper-cased, then byte values compared.

@@ -55,8 +55,7 @@ void ReferenceQuick(Pairs& a, int lo, int hi, const Cmp& cmp) {
   ReferenceQuick(a, j + 1, hi, cmp);
 }
 
-void ReferenceSort(Pairs& a, int lo, int hi, const Cmp& cmp) {
-  ReferenceQuick(a, lo, hi, cmp);
+void ReferenceInsertion(Pairs& a, int lo, int hi, const Cmp& cmp) {
   const auto first = a.begin() + lo;
   const auto minimum = std::min_element(first, first + std::min(16, hi - lo + 1),
                                         [&](const auto& x, const auto& y) { return cmp(x, y) < 0; });
@@ -68,10 +67,18 @@ void ReferenceSort(Pairs& a, int lo, int hi, const Cmp& cmp) {
   }
 }
 
+void ReferenceSort(Pairs& a, int lo, int hi, const Cmp& cmp) {
+  ReferenceQuick(a, lo, hi, cmp);
+  ReferenceInsertion(a, lo, hi, cmp);
+}
+
 // Paths with many level ones: folders and names that differ only in the case of ASCII letters.
+// Some names rank against a subfolder's name byte by byte ('+' below '/', '~' above), so a
+// sort by folder, then name, would misplace them; some are prefixes of others.
 std::vector<std::string> TiedPaths(std::mt19937& random, int count) {
-  const std::vector<std::string> folders = {"/a/", "/A/", "/b/", "/AB/", "/ab/", "/a/_/"};
-  const std::vector<std::string> names = {"x.jpg", "X.JPG", "y.jpg", "\xC3\xA9.jpg", "\xC3\x89.jpg", "[1].png"};
+  const std::vector<std::string> folders = {"/a/", "/A/", "/b/", "/AB/", "/ab/", "/a/_/", "/a b/", "/a/b/"};
+  const std::vector<std::string> names = {"x.jpg", "X.JPG", "y.jpg",  "\xC3\xA9.jpg", "\xC3\x89.jpg",
+                                          "[1].png", "~.jpg", "+.jpg", "b",            "B"};
   std::vector<std::string> paths;
   for (int k = 0; k < count; ++k)
     paths.push_back(folders[random() % folders.size()] + names[random() % names.size()]);
@@ -138,6 +145,35 @@ TEST(SortProceduresTest, ARangeInsideTheListLeavesTheRestAlone) {
                            [](const auto& x, const auto& y) { return Keys({x}) == Keys({y}); }));
     EXPECT_TRUE(std::is_sorted(pairs.begin() + lo, pairs.begin() + hi + 1,
                                [](const auto& x, const auto& y) { return x.Similarity < y.Similarity; }));
+  }
+}
+
+// Also where the pump sees the list: as the quick pass left it.
+TEST(SortProceduresTest, APathSortOfARangeMovesPairsAsTheBuiltPathsWould) {
+  std::mt19937 random(11);
+  constexpr int Pictures = 40;
+  const Catalogue catalogue = CatalogueOf(TiedPaths(random, Pictures));
+  const Pairs input = RandomPairs(random, 300, Pictures);
+  for (const auto& [lo, hi] : {std::pair{0, 299}, std::pair{5, 5}, std::pair{5, 21}, std::pair{40, 299},
+                               std::pair{17, 250}}) {
+    for (const int column : {0, 1}) {
+      for (const bool reverse : {false, true}) {
+        SCOPED_TRACE(std::to_string(lo) + " to " + std::to_string(hi) + ", column " + std::to_string(column) +
+                     (reverse ? ", descending" : ", ascending"));
+        const Cmp cmp = ComparerOf(catalogue, column, reverse);
+        Pairs afterQuick = input;
+        ReferenceQuick(afterQuick, lo, hi, cmp);
+        Pairs expected = afterQuick;
+        ReferenceInsertion(expected, lo, hi, cmp);
+
+        Pairs pairs = input;
+        Pairs atPump;
+        SortPairsByPath(catalogue.PicList, pairs, catalogue.PathList, column == 0 ? PairSide::First : PairSide::Second,
+                        reverse, lo, hi, [&] { atPump = pairs; });
+        EXPECT_EQ(Keys(atPump), Keys(afterQuick));
+        EXPECT_EQ(Keys(pairs), Keys(expected));
+      }
+    }
   }
 }
 
