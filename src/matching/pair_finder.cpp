@@ -1,6 +1,8 @@
 #include "matching/pair_finder.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 
 #include "analysis/file_probe.h"
@@ -67,7 +69,6 @@ void PairFinder::Add(std::int32_t k, const PictureAnalysis& analysis) {
     }
   }
   earlier_.push_back(earlier);
-  if (useIndex_ && !identicalOnly_) shared_.push_back(0);
 }
 
 bool PairFinder::Comparable(const Earlier& earlier, double shapeRatio, const FileIdentity& identity) const {
@@ -141,35 +142,69 @@ std::optional<TPicturePair> PairFinder::FindLookAlike(std::int32_t k, const Pict
     if (auto pair = Verify(static_cast<std::uint32_t>(entry), k, shapeRatio, picture.Identity)) return pair;
   }
   if (older == 0) return std::nullopt;
-  const std::vector<std::uint32_t> candidates = IndexCandidates(older);
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    if (i + PrefetchDistance < candidates.size()) Prefetch(candidates[i + PrefetchDistance]);
-    if (auto pair = Verify(candidates[i], k, shapeRatio, picture.Identity)) return pair;
+  return FindInIndex(k, older, shapeRatio, picture.Identity);
+}
+
+// The nearest entry before older that agrees with the current picture in 125 tokens. Every such
+// entry shares PrefixExtra codes of its indexed prefix with the current picture's queried prefix:
+// the first PrefixExtra agreeing tokens in the global order lie in both. The shared codes are
+// counted a block of entries at a time, newest block first, so that the counters stay in the
+// first-level cache, each list is read once and a match ends the search before the older blocks.
+std::optional<TPicturePair> PairFinder::FindInIndex(std::int32_t k, std::size_t older, double shapeRatio,
+                                                    const FileIdentity& identity) {
+  const std::vector<std::uint16_t>& codes = current_->Codes();
+  if (codes.size() < static_cast<std::size_t>(MatchCount)) return std::nullopt;
+  const std::size_t prefix = std::min(codes.size(), codes.size() - MatchCount + PrefixExtra);
+  lists_.clear();
+  for (std::size_t i = 0; i < prefix; ++i) {
+    const std::vector<std::uint32_t>& list = byCode_[codes[i]];
+    const auto last = std::lower_bound(list.begin(), list.end(), static_cast<std::uint32_t>(older));
+    if (last != list.begin()) lists_.push_back({list.data(), list.data() + (last - list.begin())});
+  }
+  std::vector<std::uint32_t> candidates;
+  for (auto end = static_cast<std::uint32_t>(older); end > 0 && !lists_.empty();) {
+    const std::uint32_t begin = end > CountBlock ? end - CountBlock : 0;
+    CountShared(begin);
+    TakeCandidates(begin, end, candidates);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      if (i + PrefetchDistance < candidates.size()) Prefetch(candidates[i + PrefetchDistance]);
+      if (auto pair = Verify(candidates[i], k, shapeRatio, identity)) return pair;
+    }
+    std::erase_if(lists_, [](const ListRange& list) { return list.First == list.Last; });
+    end = begin;
   }
   return std::nullopt;
 }
 
-// The entries before older, nearest first, that share PrefixExtra codes of their indexed prefix
-// with the current picture's queried prefix. Every earlier picture that agrees with it in 125
-// tokens is among them: the first PrefixExtra agreeing tokens in the global order lie in both.
-std::vector<std::uint32_t> PairFinder::IndexCandidates(std::size_t older) {
-  std::vector<std::uint32_t> candidates;
-  const std::vector<std::uint16_t>& codes = current_->Codes();
-  if (codes.size() < static_cast<std::size_t>(MatchCount)) return candidates;
-  const std::size_t prefix = std::min(codes.size(), codes.size() - MatchCount + PrefixExtra);
-  for (std::size_t i = 0; i < prefix; ++i) {
-    for (const std::uint32_t entry : byCode_[codes[i]]) {
-      const std::uint8_t shared = ++shared_[entry];
-      if (shared == 1) touched_.push_back(entry);
-      if (shared == PrefixExtra && entry < older) candidates.push_back(entry);
-    }
+// The entries of the block begin to end, newest first, with PrefixExtra shared codes or more; clears
+// the block's counters. Eight counters are tested at once: with PrefixExtra a power of two, a count
+// reaches it exactly when it has a bit at or above PrefixExtra's.
+void PairFinder::TakeCandidates(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& candidates) {
+  static_assert(std::has_single_bit(static_cast<unsigned>(PrefixExtra)) && PrefixExtra < 256);
+  constexpr std::uint64_t HighBits = 0x0101010101010101ULL * static_cast<std::uint8_t>(~(PrefixExtra - 1));
+  candidates.clear();
+  const std::uint32_t count = end - begin;
+  for (std::uint32_t word = (count + 7) / 8; word-- > 0;) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, shared_.data() + word * 8, sizeof eight);
+    if ((eight & HighBits) == 0) continue;
+    for (std::uint32_t i = std::min(count, word * 8 + 8); i-- > word * 8;)
+      if (shared_[i] >= PrefixExtra) candidates.push_back(begin + i);
   }
-  // Only the counters this query raised are cleared: a query costs what it touches, however
-  // many pictures came before.
-  for (const std::uint32_t entry : touched_) shared_[entry] = 0;
-  touched_.clear();
-  std::sort(candidates.begin(), candidates.end(), std::greater<>());
-  return candidates;
+  std::fill_n(shared_.begin(), count, std::uint8_t{0});
+}
+
+// Counts, for each entry from begin on, how many of the remaining lists end with it, and takes
+// those entries off the lists' ends.
+void PairFinder::CountShared(std::uint32_t begin) {
+  // In locals: a count is a byte, and a byte written may alias anything a member points to.
+  std::uint8_t* const counts = shared_.data();
+  for (ListRange& list : lists_) {
+    const std::uint32_t* const first = list.First;
+    const std::uint32_t* last = list.Last;
+    while (last != first && last[-1] >= begin) ++counts[*--last - begin];
+    list.Last = last;
+  }
 }
 
 }  // namespace tessimar

@@ -54,6 +54,8 @@ class PairFinder {
   static constexpr std::size_t PrefetchDistance = 4;
   // How many of the newest earlier pictures are compared before the index is asked.
   static constexpr std::size_t RecentFirst = 32;
+  // Entries whose shared codes are counted at once: their counters fit the first-level cache.
+  static constexpr std::uint32_t CountBlock = 16384;
 
   // What the comparisons read of one earlier picture, its signature as sorted codes in codes_.
   struct Earlier {
@@ -68,7 +70,10 @@ class PairFinder {
   bool Comparable(const Earlier& earlier, double shapeRatio, const FileIdentity& identity) const;
   std::optional<TPicturePair> FindCopy(std::int32_t k, std::uint64_t probe, const std::function<bool()>& goOn);
   std::optional<TPicturePair> FindLookAlike(std::int32_t k, const PictureAnalysis& analysis);
-  std::vector<std::uint32_t> IndexCandidates(std::size_t older);
+  std::optional<TPicturePair> FindInIndex(std::int32_t k, std::size_t older, double shapeRatio,
+                                          const FileIdentity& identity);
+  void CountShared(std::uint32_t begin);
+  void TakeCandidates(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& candidates);
   std::optional<TPicturePair> Verify(std::uint32_t entry, std::int32_t k, double shapeRatio,
                                      const FileIdentity& identity) const;
   void Prefetch(std::uint32_t entry) const;
@@ -82,10 +87,14 @@ class PairFinder {
   CopyFinder copies_;
   // For each code, the entries whose indexed prefix holds it, ascending.
   std::vector<std::vector<std::uint32_t>> byCode_;
-  // Per entry: prefix codes shared with the current picture; only the entries in touched_ are
-  // not 0 between queries.
-  std::vector<std::uint8_t> shared_;
-  std::vector<std::uint32_t> touched_;
+  // The part of each list of the current picture's prefix not yet counted.
+  struct ListRange {
+    const std::uint32_t* First;
+    const std::uint32_t* Last;
+  };
+  std::vector<ListRange> lists_;
+  // Per entry of the block being counted: prefix codes shared with the current picture.
+  std::vector<std::uint8_t> shared_ = std::vector<std::uint8_t>(CountBlock + 8);
   std::unique_ptr<CodeBits> current_;
 };
 

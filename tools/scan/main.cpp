@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "analysis/picture_signature.h"
 #include "cache/cache_location.h"
@@ -141,7 +142,7 @@ int Scan(const ScanOptions& options) {
   } else {
     WritePairsCsv(text, catalogue, ",");
   }
-  const bool written = WriteOutput(output, text.str());
+  const bool written = WriteOutput(output, std::move(text).str());  // the buffer itself, not a copy of it
   const bool stopped = run.ScanStopped;
   std::fprintf(stderr, "tessimar-scan: %d files scanned, %d pairs, %.2f s%s%s\n", catalogue.LastPicIndex + 1,
                catalogue.PairCount(), seconds.count(), CacheSummary(cache.get()).c_str(), stopped ? ", stopped" : "");
