@@ -3,15 +3,10 @@
 //
 // The index finds exactly what comparing k with every earlier picture finds. Copies: only equal
 // probes and sizes reach the byte comparison, each file read a bounded number of times
-// (copy_finder.h). Look-alikes: prefix filtering. Each earlier signature's
-// tokens are ordered by a fixed global order (rarest first), and its first |T| - 125 + L are
-// indexed. Two signatures that agree in 125 tokens or more share their first L agreeing tokens
-// (in the global order) within both such prefixes, so a picture sharing fewer than L prefix
-// tokens with k cannot match it. The candidates are compared in full, nearest first; the first
-// match wins, as in the plain scan. A signature of fewer than 125 tokens can never match and is
-// neither indexed nor queried. The newest earlier pictures are compared before the index is
-// asked: a run of look-alikes finds its match among them, and would make nearly every earlier
-// picture of the run a candidate.
+// (copy_finder.h). Look-alikes: prefix filtering (prefix_index.h); the candidates are compared in
+// full, nearest first, and the first match wins, as in the plain scan. The newest earlier pictures
+// are compared before the index is asked: a run of look-alikes finds its match among them, and
+// would make nearly every earlier picture of the run a candidate.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +19,7 @@
 #include "catalogue/catalogue.h"
 #include "matching/compact_signature.h"
 #include "matching/copy_finder.h"
+#include "matching/prefix_index.h"
 
 namespace tessimar {
 
@@ -44,36 +40,29 @@ class PairFinder {
   // std::invalid_argument for lists that no analysis writes (PossibleSignature).
   void Add(std::int32_t k, const PictureAnalysis& analysis);
 
-  // L above: how many tokens beyond the minimum the prefixes hold and how many of them a
-  // candidate must share. Any value from 1 to 125 is exact; 16 was the fastest of 1 to 65 on
-  // signatures with the statistics of photographs.
-  static constexpr int PrefixExtra = 16;
-
  private:
   // How many comparisons ahead the signatures are fetched.
   static constexpr std::size_t PrefetchDistance = 4;
   // How many of the newest earlier pictures are compared before the index is asked.
   static constexpr std::size_t RecentFirst = 32;
-  // Entries whose shared codes are counted at once: their counters fit the first-level cache.
-  static constexpr std::uint32_t CountBlock = 16384;
+  // Codes are kept in chunks of this many, which never move: one growing array would be copied
+  // whole, and held twice meanwhile, each time it grew.
+  static constexpr std::size_t CodeChunk = std::size_t{1} << 20;
 
-  // What the comparisons read of one earlier picture, its signature as sorted codes in codes_.
+  // What the comparisons read of one earlier picture.
   struct Earlier {
-    std::uint64_t Probe = 0;  // ProbeDigest
-    std::size_t CodesBegin = 0;
+    std::uint64_t Probe = 0;                 // ProbeDigest
+    const std::uint16_t* Codes = nullptr;    // its signature's codes, ascending
     double ShapeRatio = 0;
     FileIdentity Identity;
     std::int32_t Index = 0;
-    std::uint16_t CodeCount = 0;
+    std::uint16_t CodeCount = 0;  // 0 for a signature that can never match
   };
 
+  const std::uint16_t* KeepCodes(const std::vector<std::uint16_t>& codes);
   bool Comparable(const Earlier& earlier, double shapeRatio, const FileIdentity& identity) const;
   std::optional<TPicturePair> FindCopy(std::int32_t k, std::uint64_t probe, const std::function<bool()>& goOn);
   std::optional<TPicturePair> FindLookAlike(std::int32_t k, const PictureAnalysis& analysis);
-  std::optional<TPicturePair> FindInIndex(std::int32_t k, std::size_t older, double shapeRatio,
-                                          const FileIdentity& identity);
-  void CountShared(std::uint32_t begin);
-  void TakeCandidates(std::uint32_t begin, std::uint32_t end, std::vector<std::uint32_t>& candidates);
   std::optional<TPicturePair> Verify(std::uint32_t entry, std::int32_t k, double shapeRatio,
                                      const FileIdentity& identity) const;
   void Prefetch(std::uint32_t entry) const;
@@ -82,19 +71,11 @@ class PairFinder {
   bool identicalOnly_;
   bool useIndex_;
 
-  std::vector<Earlier> earlier_;      // in catalogue order
-  std::vector<std::uint16_t> codes_;  // the codes of every earlier signature that can match
+  std::vector<Earlier> earlier_;  // in catalogue order
+  std::vector<std::unique_ptr<std::uint16_t[]>> codeChunks_;
+  std::size_t chunkUsed_ = CodeChunk;
   CopyFinder copies_;
-  // For each code, the entries whose indexed prefix holds it, ascending.
-  std::vector<std::vector<std::uint32_t>> byCode_;
-  // The part of each list of the current picture's prefix not yet counted.
-  struct ListRange {
-    const std::uint32_t* First;
-    const std::uint32_t* Last;
-  };
-  std::vector<ListRange> lists_;
-  // Per entry of the block being counted: prefix codes shared with the current picture.
-  std::vector<std::uint8_t> shared_ = std::vector<std::uint8_t>(CountBlock + 8);
+  PrefixIndex index_;
   std::unique_ptr<CodeBits> current_;
 };
 

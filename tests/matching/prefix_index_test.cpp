@@ -1,0 +1,92 @@
+#include "matching/prefix_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "matching/compact_signature.h"
+
+namespace tessimar {
+namespace {
+
+using Codes = std::vector<std::uint16_t>;
+
+// size distinct codes below universe, ascending.
+Codes Draw(std::mt19937& random, int size, int universe) {
+  std::set<std::uint16_t> codes;
+  while (static_cast<int>(codes.size()) < size) codes.insert(static_cast<std::uint16_t>(random() % universe));
+  return Codes(codes.begin(), codes.end());
+}
+
+Codes Prefix(const Codes& codes) {
+  if (codes.size() < static_cast<std::size_t>(MatchCount)) return {};
+  return Codes(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                  codes.size(), codes.size() - MatchCount + PrefixIndex::PrefixExtra)));
+}
+
+// The entries before older whose prefix shares PrefixExtra codes with the query's, newest first.
+std::vector<std::uint32_t> Expected(const std::vector<Codes>& entries, const Codes& query, std::uint32_t older) {
+  std::vector<std::uint32_t> expected;
+  const Codes queried = Prefix(query);
+  for (std::uint32_t entry = older; entry-- > 0;) {
+    const Codes indexed = Prefix(entries[entry]);
+    Codes shared;
+    std::set_intersection(indexed.begin(), indexed.end(), queried.begin(), queried.end(), std::back_inserter(shared));
+    if (shared.size() >= static_cast<std::size_t>(PrefixIndex::PrefixExtra)) expected.push_back(entry);
+  }
+  return expected;
+}
+
+std::vector<std::uint32_t> Found(PrefixIndex& index, const Codes& query, std::uint32_t older) {
+  std::vector<std::uint32_t> found;
+  index.FindCandidates(query, older, [&](std::span<const std::uint32_t> candidates) {
+    found.insert(found.end(), candidates.begin(), candidates.end());
+    return false;
+  });
+  return found;
+}
+
+// More entries than one segment of 16-bit offsets holds, their codes drawn so that about half of
+// them share enough of a query's prefix: every count, block and segment boundary is crossed.
+TEST(PrefixIndexTest, FindsEveryEntrySharingEnoughPrefixCodesNewestFirst) {
+  std::mt19937 random(41);
+  std::vector<Codes> entries;
+  PrefixIndex index;
+  for (int entry = 0; entry < 70000; ++entry) {
+    // Now and then a signature too short to be indexed, or a short one that is.
+    const int size = entry % 97 == 0 ? 100 : entry % 89 == 0 ? 140 : 250;
+    entries.push_back(Draw(random, size, 2000));
+    index.Add(entries.back());
+  }
+  const std::uint32_t olders[] = {70000, 65536, 65537, 65535, 49152, 16385, 100, 1, 0};
+  for (const std::uint32_t older : olders) {
+    SCOPED_TRACE(older);
+    const Codes query = Draw(random, 250, 2000);
+    const std::vector<std::uint32_t> expected = Expected(entries, query, older);
+    if (older > 1000) {
+      EXPECT_GT(expected.size(), older / 10);
+    }
+    EXPECT_EQ(Found(index, query, older), expected);
+  }
+  EXPECT_TRUE(Found(index, Draw(random, 124, 2000), 70000).empty());
+}
+
+TEST(PrefixIndexTest, StopsOnceTakeAnswersTrue) {
+  std::mt19937 random(43);
+  PrefixIndex index;
+  const Codes shared = Draw(random, 250, 2000);
+  for (int entry = 0; entry < 40000; ++entry) index.Add(shared);
+  int blocks = 0;
+  index.FindCandidates(shared, 40000, [&](std::span<const std::uint32_t> candidates) {
+    EXPECT_EQ(candidates.front(), 39999u);
+    ++blocks;
+    return true;
+  });
+  EXPECT_EQ(blocks, 1);
+}
+
+}  // namespace
+}  // namespace tessimar
