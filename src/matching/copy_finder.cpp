@@ -14,7 +14,8 @@ const TPicInfo& At(const Catalogue& catalogue, std::int32_t index) {
   return catalogue.PicList[static_cast<std::size_t>(index)];
 }
 
-// Probe and size as the walk found it; two groups that share a key only make more candidates.
+// The probe digest with the size the walk found; two groups that share a key only make more
+// candidates.
 std::uint64_t GroupKey(std::uint64_t probe, const TPicInfo& picture) {
   return probe ^ (static_cast<std::uint64_t>(picture.Size) * 0x9E3779B97F4A7C15ULL);
 }
