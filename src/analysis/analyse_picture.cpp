@@ -7,6 +7,7 @@
 #include "analysis/picture_signature.h"
 #include "decode/file_reading.h"
 #include "decode/picture_loader.h"
+#include "platform/stage_clock.h"
 
 namespace tessimar {
 namespace {
@@ -36,8 +37,10 @@ PictureAnalysis Decode(const OpenedFile& file, const std::string& path, const TS
 // so what the cache keeps is what was read.
 PictureAnalysis AnalysePicture(const std::string& path, const TSettings& settings, PictureCache* cache,
                                AnalysisWorkspace& workspace) {
+  const StageTimer timer(Stage::Analysis);
   std::optional<OpenedFile> file;
   try {
+    const StageTimer opening(Stage::Open);
     file.emplace(path);
   } catch (const PictureError&) {
     return {};

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "analysis/analyse_picture.h"
+#include "platform/stage_clock.h"
 
 namespace tessimar {
 
@@ -85,7 +86,10 @@ void AnalysisPipeline::Work() {
   std::unique_ptr<AnalysisWorkspace> workspace;  // made at the first picture, kept for the others
   std::unique_lock lock(mutex_);
   for (;;) {
-    workAvailable_.wait(lock, [this] { return stopping_ || WorkWaiting(); });
+    {
+      const StageTimer waiting(Stage::WorkerWaits);
+      workAvailable_.wait(lock, [this] { return stopping_ || WorkWaiting(); });
+    }
     if (stopping_) return;
     // Slot k is not used for another picture before the consumer has taken k, which it
     // does only once the slot is done.
@@ -116,6 +120,7 @@ PictureAnalysis AnalysisPipeline::Take(std::int32_t k, const std::function<void(
   {
     std::unique_lock lock(mutex_);
     Slot& waited = SlotOf(k);
+    const StageTimer waiting(Stage::MatchingWaits);
     while (!resultReady_.wait_for(lock, PumpInterval, [&] { return waited.State == SlotState::Done; })) {
       lock.unlock();
       pump();  // should it throw, the lock is not held and the destructor ends the workers

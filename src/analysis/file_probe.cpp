@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/regular_file.h"
+#include "platform/stage_clock.h"
 
 namespace tessimar {
 namespace {
@@ -13,6 +14,7 @@ constexpr std::size_t CompareBlockSize = 1024;
 }  // namespace
 
 TPreBuffer ReadPreBuffer(const OpenedFile& file) {
+  const StageTimer timer(Stage::Probe);
   TPreBuffer probe{};  // zero-filled, so a short file gives the same probe every time
   file.ReadSome(0, probe.data(), probe.size());
   return probe;

@@ -8,6 +8,7 @@
 #include "decode/file_reading.h"
 #include "decode/picture_error.h"
 #include "decode/rgb_picture.h"
+#include "platform/stage_clock.h"
 
 namespace tessimar {
 namespace {
@@ -94,6 +95,7 @@ std::vector<std::uint8_t> RleBytes(const OpenedFile& file, const BmpLayout& layo
 }  // namespace
 
 void DecodeBmp(const OpenedFile& file, RowSink& sink) {
+  const StageTimer timer(Stage::DecodeBmp);
   std::vector<std::uint8_t> head(std::min<std::uint64_t>(file.Size(), HeadBytes));
   file.ReadAt(0, head.data(), head.size());
   const BmpLayout layout = ReadBmpLayout(head);

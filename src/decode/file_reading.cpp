@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "decode/picture_error.h"
+#include "platform/stage_clock.h"
 
 namespace tessimar {
 namespace {
@@ -38,6 +39,7 @@ OpenedFile::OpenedFile(const std::string& fileName) : file_(AboutToOpen(fileName
 OpenedFile::~OpenedFile() = default;
 
 void OpenedFile::ReadAt(std::uint64_t offset, std::uint8_t* data, std::size_t size) const {
+  const StageTimer timer(Stage::Read);
   while (size > 0) {
     const ssize_t n = ::pread(file_.Descriptor(), data, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
@@ -55,6 +57,7 @@ std::size_t OpenedFile::ReadSome(std::uint64_t offset, std::uint8_t* data, std::
 
 std::optional<std::size_t> OpenedFile::TryReadSome(std::uint64_t offset, std::uint8_t* data,
                                                    std::size_t size) const noexcept {
+  const StageTimer timer(Stage::Read);
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = ::pread(file_.Descriptor(), data + done, size - done, static_cast<off_t>(offset + done));

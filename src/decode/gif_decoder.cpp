@@ -11,6 +11,7 @@
 #include "decode/kept_rows.h"
 #include "decode/picture_error.h"
 #include "decode/rgb_picture.h"
+#include "platform/stage_clock.h"
 
 namespace tessimar {
 namespace {
@@ -160,6 +161,7 @@ void ReadFirstFrame(GifFileType& gif, int transparent, RowSink& sink) {
 }  // namespace
 
 void DecodeGif(const OpenedFile& file, RowSink& sink) {
+  const StageTimer timer(Stage::DecodeGif);
   const auto stream = std::make_unique<FileStream>(file);
   int error = 0;
   const GifHandle gif(DGifOpen(stream.get(), ReadInput, &error));

@@ -14,6 +14,7 @@
 #include "decode/heif_cost.h"
 #include "decode/picture_error.h"
 #include "decode/rgb_picture.h"
+#include "platform/stage_clock.h"
 
 namespace tessimar {
 namespace {
@@ -147,6 +148,7 @@ void ToRgb(const Samples& samples, const std::uint8_t* in, int width, std::uint8
 }  // namespace
 
 void DecodeHeif(const OpenedFile& file, RowSink& sink) {
+  const StageTimer timer(Stage::DecodeHeif);
   const HeifCost cost = MeasureHeifDecoding(file);
   CheckCost(cost, cost.Deep, file.Size());  // before libheif reads anything
   FileStream stream(file);

@@ -10,6 +10,7 @@
 #include "decode/jpeg_work_limits.h"
 #include "decode/picture_error.h"
 #include "decode/stretch.h"
+#include "platform/stage_clock.h"
 
 namespace tessimar {
 namespace {
@@ -145,6 +146,7 @@ PictureSize DrawJpeg(const std::vector<std::uint8_t>& jpeg, MinimumSize minimum,
 }
 
 PictureSize DrawJpeg(const OpenedFile& jpeg, MinimumSize minimum, WorkingBitmap& bitmap) {
+  const StageTimer timer(Stage::DecodeJpeg);
   DecodeJob job(&jpeg, minimum, bitmap);
   if (!DecodeGuarded(job)) throw PictureError(job.Errors.Message);
   return job.Size;

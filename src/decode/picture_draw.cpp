@@ -1,6 +1,7 @@
 #include "decode/picture_draw.h"
 
 #include "decode/picture_error.h"
+#include "platform/stage_clock.h"
 
 namespace tessimar {
 
@@ -16,9 +17,13 @@ void PictureDraw::Begin(std::int32_t width, std::int32_t height) {
   target_->Begin(width, height);
 }
 
-void PictureDraw::Row(std::int32_t y, const std::uint8_t* rgb) { target_->Row(y, rgb); }
+void PictureDraw::Row(std::int32_t y, const std::uint8_t* rgb) {
+  const StageTimer timer(Stage::Drawing);
+  target_->Row(y, rgb);
+}
 
 PictureSize PictureDraw::Finish() {
+  const StageTimer timer(Stage::Drawing);
   if (target_ == nullptr) throw PictureError("the decoder gave no picture");
   if (eighth_) {
     eighth_->Finish();

@@ -3,10 +3,12 @@
 #include "decode/png_interlaced.h"
 #include "decode/png_reader.h"
 #include "decode/rgb_picture.h"
+#include "platform/stage_clock.h"
 
 namespace tessimar {
 
 void DecodePng(const OpenedFile& file, RowSink& sink) {
+  const StageTimer timer(Stage::DecodePng);
   PngReader reader(file);
   CheckAnnouncedSize(reader.Width(), reader.Height());
   sink.Begin(static_cast<std::int32_t>(reader.Width()), static_cast<std::int32_t>(reader.Height()));

@@ -11,6 +11,7 @@
 #include "decode/picture_error.h"
 #include "decode/raw_datastream.h"
 #include "decode/rgb_picture.h"
+#include "platform/stage_clock.h"
 
 namespace tessimar {
 namespace {
@@ -124,6 +125,7 @@ void Develop(LibRaw& raw, RawDatastream& input, std::uint64_t fileBytes, const b
 }  // namespace
 
 bool DecodeRawIfRecognised(const OpenedFile& file, RowSink& sink) {
+  const StageTimer timer(Stage::DecodeRaw);
   if (file.Size() < RawHeaderBytes) return false;
   RawDatastream input(file);  // outlives raw, which reads it until destroyed
   const auto raw = std::make_unique<LibRaw>();  // far too large for the stack

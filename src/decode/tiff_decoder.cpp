@@ -12,6 +12,7 @@
 #include "decode/picture_error.h"
 #include "decode/rgb_picture.h"
 #include "decode/tiff_strips.h"
+#include "platform/stage_clock.h"
 
 namespace tessimar {
 namespace {
@@ -167,6 +168,7 @@ void ReadRows(TIFF* tiff, TIFFRGBAImage& image, std::uint32_t width, std::uint32
 }  // namespace
 
 void DecodeTiff(const OpenedFile& file, RowSink& sink) {
+  const StageTimer timer(Stage::DecodeTiff);
   const auto stream = std::make_unique<FileStream>(file);
   TiffMessage message;
   const auto tiff = OpenTiff(*stream, message);

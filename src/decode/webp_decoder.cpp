@@ -13,6 +13,7 @@
 #include "decode/picture_error.h"
 #include "decode/rgb_picture.h"
 #include "decode/webp_tables.h"
+#include "platform/stage_clock.h"
 
 namespace tessimar {
 namespace {
@@ -118,6 +119,7 @@ void DecodeFirstFrame(const std::vector<std::uint8_t>& data, RowSink& sink) {
 }  // namespace
 
 void DecodeWebp(const OpenedFile& file, RowSink& sink) {
+  const StageTimer timer(Stage::DecodeWebp);
   if (file.Size() > MaxWebpFileBytes) throw PictureError("WebP: the file is too large for a picture");
   const std::vector<std::uint8_t> data = file.ReadWhole();
   WebPBitstreamFeatures features;

@@ -6,6 +6,7 @@
 
 #include "analysis/file_probe.h"
 #include "matching/stop_latch.h"
+#include "platform/stage_clock.h"
 
 namespace tessimar {
 namespace {
@@ -56,6 +57,7 @@ std::string CopyFinder::PathOf(std::uint32_t entry) const { return catalogue_.Fu
 std::optional<std::uint32_t> CopyFinder::Find(std::int32_t k, std::uint64_t probe,
                                               const std::function<bool(std::uint32_t)>& comparable,
                                               const std::function<bool()>& goOn) {
+  const StageTimer timer(Stage::ByteComparison);
   current_.reset();
   const auto group = newestOfGroup_.find(GroupKey(probe, At(catalogue_, k)));
   if (group == newestOfGroup_.end()) return std::nullopt;

@@ -9,6 +9,7 @@
 #include "analysis/synchronized_picture_cache.h"
 #include "matching/match_texts.h"
 #include "matching/pair_finder.h"
+#include "platform/stage_clock.h"
 
 namespace tessimar {
 
@@ -23,6 +24,7 @@ MatchingPass::MatchingPass(Catalogue& catalogue, const TSettings& settings, Scan
       finder_(catalogue, settings.SearchOnlyIdentical) {}
 
 void MatchingPass::MatchPictures() {
+  const StageTimer timer(Stage::Matching);
   const std::function<void()> pump = [this] { host_.PumpMessages(); };
   // The workers read no record: the paths are formed here, on this thread. They share the
   // cache one call at a time, and end with the pipeline, however the pass ends.

@@ -9,6 +9,7 @@
 #include "scan/listed_folders.h"
 #include "scan/scan_texts.h"
 #include "settings/picture_types.h"
+#include "platform/stage_clock.h"
 
 namespace tessimar {
 namespace {
@@ -53,6 +54,7 @@ void ScanRun::Run(const std::vector<std::string>& folders) {
 }
 
 void ScanRun::Walk(const std::vector<std::string>& folders) {
+  const StageTimer timer(Stage::Walk);
   ScanStopped = false;
   catalogue_.Reset();
   catalogue_.AllocateCatalogue();

@@ -78,6 +78,20 @@ TEST_F(ScanJobsTest, WorkersSharingTheCacheWriteTheSameCsv) {
   }
 }
 
+TEST_F(ScanJobsTest, TheProfileTellsWhereTheTimeWentAndChangesNoPair) {
+  const std::vector<std::string> arguments = {"--types", "bmp,jpg,gif,png,tif", "--no-cache", "--jobs", "2"};
+  const Result plain = RunTool(With(arguments, {folder_}), out);
+  const Result profiled = RunTool(With(arguments, {"--profile", folder_}), out);
+  ASSERT_EQ(profiled.status, 0) << profiled.err;
+  EXPECT_EQ(profiled.out, plain.out);
+  EXPECT_EQ(plain.err.find("where the time went"), std::string::npos);
+  for (const char* stage : {"where the time went", "walk", "decoding: JPEG", "decoding: PNG", "decoding: GIF",
+                            "signatures", "byte comparisons", "matching thread waiting for workers", "CSV",
+                            "wall time"}) {
+    EXPECT_NE(profiled.err.find(stage), std::string::npos) << stage << " in " << profiled.err;
+  }
+}
+
 TEST_F(ScanJobsTest, ABadNumberOfJobsEndsWithOneLineAndStatusTwo) {
   for (const char* jobs : {"-1", "x", "", "2x", "1.5", "+2", "1025", "99999999999"}) {
     SCOPED_TRACE(jobs);

@@ -17,11 +17,13 @@
 #include "platform/file_identity.h"
 #include "platform/file_replacement.h"
 #include "platform/path_text.h"
+#include "platform/stage_clock.h"
 #include "platform/trash_folders.h"
 #include "review/batch_plan.h"
 #include "review/csv_export.h"
 #include "scan/scan_run.h"
 #include "scan_options.h"
+#include "stage_report.h"
 
 namespace {
 
@@ -108,7 +110,22 @@ void WritePlan(std::ostream& out, const Catalogue& catalogue, const BatchRule& r
   for (const BatchTarget& target : PlanBatch(catalogue, rule)) out << catalogue.FullPath(target.Picture) << separator;
 }
 
+// The list, the plan or the CSV of the pairs, as the options ask.
+std::string OutputText(const ScanOptions& options, const Catalogue& catalogue) {
+  const StageTimer timer(Stage::Csv);
+  std::ostringstream text;
+  if (options.List) {
+    for (std::int32_t i = 0; i <= catalogue.LastPicIndex; ++i) text << catalogue.FullPath(i) << '\n';
+  } else if (options.Plan) {
+    WritePlan(text, catalogue, *options.Plan, options.NulAfterPath ? '\0' : '\n');
+  } else {
+    WritePairsCsv(text, catalogue, ",");
+  }
+  return std::move(text).str();  // the buffer itself, not a copy of it
+}
+
 int Scan(const ScanOptions& options) {
+  if (options.Profile) StartStageClock();
   const auto folders = ListedFolders(options.Folders);
   Catalogue catalogue;
   ConsoleHost host(options.Stored.ScanSubfolders);
@@ -134,18 +151,11 @@ int Scan(const ScanOptions& options) {
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   host.EndProgress();
 
-  std::ostringstream text;
-  if (options.List) {
-    for (std::int32_t i = 0; i <= catalogue.LastPicIndex; ++i) text << catalogue.FullPath(i) << '\n';
-  } else if (options.Plan) {
-    WritePlan(text, catalogue, *options.Plan, options.NulAfterPath ? '\0' : '\n');
-  } else {
-    WritePairsCsv(text, catalogue, ",");
-  }
-  const bool written = WriteOutput(output, std::move(text).str());  // the buffer itself, not a copy of it
+  const bool written = WriteOutput(output, OutputText(options, catalogue));
   const bool stopped = run.ScanStopped;
   std::fprintf(stderr, "tessimar-scan: %d files scanned, %d pairs, %.2f s%s%s\n", catalogue.LastPicIndex + 1,
                catalogue.PairCount(), seconds.count(), CacheSummary(cache.get()).c_str(), stopped ? ", stopped" : "");
+  if (options.Profile) std::cerr << StageReport(StageTimesSoFar(), std::chrono::steady_clock::now() - start);
   if (!written) return ExitFailure;
   return stopped ? ExitInterrupted : 0;
 }

@@ -100,6 +100,7 @@ std::string ScanUsage() {
     "  --jobs N             analyse the pictures on N threads ahead of the comparisons\n"
     "                       (default: one per core, here " + std::to_string(DefaultJobs()) + "); 0 analyses each\n"
     "                       in turn on the scan's own thread; the pairs are the same whatever N\n"
+    "  --profile            after the scan, print on standard error where its time went\n"
     "  --plan RULE          instead of the CSV, print the files a batch clean-up would act on,\n"
     "                       one path a line, and change nothing; RULE picks one picture of\n"
     "                       each pair: lesser (fewer pixels, then the smaller file, then the\n"
@@ -164,6 +165,8 @@ ScanOptions ParseScanOptions(const std::vector<std::string>& arguments, int defa
       options.NoCache = true;
     } else if (argument == "--jobs") {
       options.Jobs = Jobs(argument, value());
+    } else if (argument == "--profile") {
+      options.Profile = true;
     } else if (argument == "--plan") {
       plan = PlanChoice(argument, value());
     } else if (argument == "--min-similarity") {

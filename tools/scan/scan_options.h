@@ -21,6 +21,7 @@ struct ScanOptions {
   std::optional<BatchRule> Plan;  // print the files a batch clean-up would act on, not the CSV
   bool NulAfterPath = false;      // the planned paths each followed by '\0', not '\n'
   bool List = false;
+  bool Profile = false;  // print where the scan's time went
   bool Signature = false;
   bool Help = false;
   bool Version = false;
