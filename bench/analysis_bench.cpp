@@ -1,5 +1,6 @@
-// Times the analysis of one 12-megapixel picture of each kind (load plus signature) and
-// the comparisons of one picture against 20,000 earlier catalogue records.
+// Times the analysis of one 12-megapixel picture of each kind (load plus signature), each step
+// of the signature of its working bitmap, and the comparisons of one picture against 20,000
+// earlier catalogue records.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,12 @@
 #include <random>
 
 #include "analysis/picture_signature.h"
+#include "analysis/signature/bitmap_mean.h"
+#include "analysis/signature/gray.h"
+#include "analysis/signature/haar.h"
+#include "analysis/signature/median_filter.h"
+#include "analysis/signature/select_signature.h"
+#include "analysis/signature/truncate.h"
 #include "decode/picture_loader.h"
 #include "matching/pair_finder.h"
 #include "picture_fixtures.h"
@@ -60,6 +67,56 @@ void BM_AnalysePicture(benchmark::State& state, const std::string& kind) {
 BENCHMARK_CAPTURE(BM_AnalysePicture, jpeg_12mp, std::string("jpg"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnalysePicture, png_12mp, std::string("png"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AnalysePicture, tiff_12mp, std::string("tif"))->Unit(benchmark::kMillisecond);
+
+// The working bitmap of the 12-megapixel JPEG and its gray and coefficient stages, each step
+// of the signature timed on a fresh copy of its input.
+struct SignatureSteps {
+  WorkingBitmap Bitmap{};
+  GrayPixels Gray{};
+  CoefficientArray Coefficients{};
+  CoefficientArray Decomposed{};
+  CoefficientArray Truncated{};
+
+  SignatureSteps() {
+    LoadPicture(PictureFile("jpg"), Bitmap);
+    RgbPixels gray = Bitmap.Pixels;
+    Gray = MakeGrayBitmap(gray, 1);
+    const std::int32_t mean = BitmapMean(Gray);
+    for (std::size_t p = 0; p < Gray.size(); ++p) Coefficients[p] = static_cast<double>(Gray[p] - mean);
+    Decomposed = Coefficients;
+    HaarDecompose(Decomposed);
+    Truncated = Decomposed;
+    TruncateCoefficients(Truncated);
+  }
+};
+
+enum class SignatureStep { Gray, Median, Haar, Truncate, Select, Whole };
+
+void BM_SignatureStep(benchmark::State& state, SignatureStep step) {
+  static const auto steps = std::make_unique<SignatureSteps>();
+  auto work = std::make_unique<SignatureSteps>(*steps);
+  TWaveletCoefs positive{}, negative{};
+  for (auto _ : state) {
+    switch (step) {
+      case SignatureStep::Gray: work->Bitmap = steps->Bitmap, ConvertToGray(work->Bitmap.Pixels); break;
+      case SignatureStep::Median: work->Gray = steps->Gray, MedianFilter(work->Gray); break;
+      case SignatureStep::Haar: work->Coefficients = steps->Coefficients, HaarDecompose(work->Coefficients); break;
+      case SignatureStep::Truncate: work->Decomposed = steps->Decomposed, TruncateCoefficients(work->Decomposed); break;
+      case SignatureStep::Select: SelectSignature(steps->Truncated, positive, negative); break;
+      case SignatureStep::Whole:
+        work->Bitmap = steps->Bitmap;
+        PictureSignature(work->Bitmap, work->Decomposed, positive, negative);
+        break;
+    }
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK_CAPTURE(BM_SignatureStep, gray, SignatureStep::Gray)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SignatureStep, median, SignatureStep::Median)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SignatureStep, haar, SignatureStep::Haar)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SignatureStep, truncate, SignatureStep::Truncate)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SignatureStep, select, SignatureStep::Select)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SignatureStep, whole, SignatureStep::Whole)->Unit(benchmark::kMicrosecond);
 
 // Records that all pass the shape test and differ in probe, so each comparison counts slots.
 // Each analysis keeps 250 distinct random positions, as a signature does, each list in row-major

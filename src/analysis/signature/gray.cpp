@@ -1,6 +1,5 @@
 #include "analysis/signature/gray.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 #include "analysis/signature/median_filter.h"
@@ -21,16 +20,14 @@ std::uint8_t GrayLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue) 
 // For each gray level, the index of the nearest entry of the palette whose entry i is
 // step * (i / step); of equally near entries the first wins. The halftone stage that the
 // levels pass through first holds all 256 grays, so it changes nothing and is left out.
+// Entry v is the first holding v when v is a multiple of step, so the nearest is the multiple
+// below the level or, when strictly nearer and in the palette, the one above.
 LevelMap NearestPaletteIndex(int step) {
-  LevelMap palette{};
-  for (int i = 0; i < GrayLevels; ++i) palette[i] = static_cast<std::uint8_t>(step * (i / step));
+  const int highest = step * ((GrayLevels - 1) / step);
   LevelMap nearest{};
   for (int level = 0; level < GrayLevels; ++level) {
-    int best = 0;
-    for (int i = 1; i < GrayLevels; ++i) {
-      if (std::abs(palette[i] - level) < std::abs(palette[best] - level)) best = i;
-    }
-    nearest[level] = static_cast<std::uint8_t>(best);
+    const int below = step * (level / step), above = below + step;
+    nearest[level] = static_cast<std::uint8_t>(above <= highest && above - level < level - below ? above : below);
   }
   return nearest;
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "test_bitmaps.h"
 
@@ -92,6 +94,22 @@ TEST(MakeGrayBitmap, LargerStepsMapEachLevelToTheNearestPaletteEntry) {
     RgbPixels bitmap = UniformRgb(c.level, c.level, c.level);
     const GrayPixels gray = MakeGrayBitmap(bitmap, 16);
     EXPECT_TRUE(std::ranges::all_of(gray, [&](std::uint8_t v) { return v == c.gray; }));
+  }
+}
+
+TEST(MakeGrayBitmap, EveryLevelTakesTheFirstNearestPaletteEntryAtAnyStep) {
+  for (const int step : {3, 7, 100, 255}) {
+    std::vector<int> palette;
+    for (int i = 0; i < 256; ++i) palette.push_back(step * (i / step));
+    for (int level = 0; level < 256; ++level) {
+      const int gray = ExpectedGray(level);
+      const auto nearest = std::ranges::min_element(palette, {}, [&](int entry) { return std::abs(entry - gray); });
+      const auto expected = static_cast<std::uint8_t>(nearest - palette.begin());
+      RgbPixels bitmap = UniformRgb(static_cast<std::uint8_t>(level), static_cast<std::uint8_t>(level),
+                                    static_cast<std::uint8_t>(level));
+      const GrayPixels result = MakeGrayBitmap(bitmap, step);
+      ASSERT_EQ(result[0], expected) << "step " << step << ", level " << level;
+    }
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +80,34 @@ TEST(MedianFilter, PutsASpikeOnARampBackToTheRamp) {
   bitmap[ElementIndex(64, 64)] = 250;
   MedianFilter(bitmap);
   EXPECT_EQ(bitmap, ramp);
+}
+
+// The filter as it is defined: each window's nine values sorted as they stand, in the same order.
+void PlainMedianFilter(GrayPixels& bitmap) {
+  for (int r = NumberOfPixels - 2; r >= 1; --r) {
+    for (int c = NumberOfPixels - 2; c >= 1; --c) {
+      std::array<std::uint8_t, 9> window{};
+      std::size_t n = 0;
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) window[n++] = bitmap[ElementIndex(r + dr, c + dc)];
+      std::nth_element(window.begin(), window.begin() + 4, window.end());
+      bitmap[ElementIndex(r, c)] = window[4];
+    }
+  }
+}
+
+TEST(MedianFilter, EqualsSortingEachWindowOnNoiseOfEveryRange) {
+  // Few levels make many ties, which a wrong median network gets wrong first.
+  for (const int levels : {2, 3, 16, 256}) {
+    SCOPED_TRACE(levels);
+    std::mt19937 random(static_cast<unsigned>(levels));
+    std::uniform_int_distribution<int> level(0, levels - 1);
+    GrayPixels bitmap = GrayBitmap([&](int, int) { return level(random); });
+    GrayPixels expected = bitmap;
+    PlainMedianFilter(expected);
+    MedianFilter(bitmap);
+    EXPECT_EQ(bitmap, expected);
+  }
 }
 
 }  // namespace
