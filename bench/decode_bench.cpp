@@ -1,17 +1,24 @@
 // Where the time of loading a large picture goes: each file's decoder alone (rows to a sink that
 // only reads them), the same with the rows encoded as the quality-90 JPEG, the decoding of that
 // JPEG into the working bitmap, and LoadPicture as it runs, which at 1/8 scale needs no JPEG.
-// Beside them libpng alone reads each PNG to rows, the floor a PNG load can reach, and libheif
-// or libwebp alone decodes each HEIC, AVIF or WebP file whole, the floor of those; for every
-// file LoadPicture and the signature together are timed against that floor.
+// Beside them libjpeg alone decodes each JPEG at 1/8 scale, libpng alone reads each PNG to rows,
+// the floor a PNG load can reach, and libheif or libwebp alone decodes each HEIC, AVIF or WebP
+// file whole, the floor of those; for every file LoadPicture and the signature together are
+// timed against that floor.
 // Usage: decode_bench FILE... (the type by extension); prints milliseconds, the median of runs.
+//        decode_bench --floor FOLDER: the seconds libjpeg takes to decode every JPEG of the folder
+//        at 1/8 scale in its fastest mode, and libpng every PNG, one after the other, each
+//        file's better of two runs: the floor of a scan of that folder on one core.
 #include <libheif/heif.h>
 #include <png.h>
 #include <webp/decode.h>
 
+#include <cstdio>  // before jpeglib.h, which needs FILE
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -104,6 +111,28 @@ void LibpngRows(const std::string& fileName) {
 
 // libheif's own way to a picture: the file, its primary picture, interleaved RGB, on the
 // calling thread as a scan decodes it.
+// libjpeg's own 1/8-scale decoding, as djpeg -scale 1/8 -dct fast does it; a damaged file ends
+// the benchmark with libjpeg's message.
+void LibjpegEighth(const std::string& fileName) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"), std::fclose);
+  if (file == nullptr) throw std::runtime_error("cannot open " + fileName);
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, file.get());
+  jpeg_read_header(&info, TRUE);
+  info.scale_num = 1;
+  info.scale_denom = 8;
+  info.dct_method = JDCT_IFAST;
+  jpeg_start_decompress(&info);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(info.output_width) * static_cast<std::size_t>(info.output_components));
+  JSAMPROW rows[1] = {row.data()};
+  while (info.output_scanline < info.output_height) jpeg_read_scanlines(&info, rows, 1);
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+}
+
 void LibheifWhole(const std::string& fileName) {
   const std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
   heif_context_set_max_decoding_threads(context.get(), 0);
@@ -158,9 +187,11 @@ void TimeFile(const std::string& fileName) {
   };
   const Decoder decode = DecoderOf(fileName);
   if (decode == nullptr) {
-    const std::vector<double> ms = MedianMilliseconds({load, analyse});
+    const std::vector<double> ms = MedianMilliseconds({load, analyse, [&] { LibjpegEighth(fileName); }});
     std::printf("%s\n  LoadPicture                %8.1f ms\n", fileName.c_str(), ms[0]);
     std::printf("  LoadPicture and signature  %8.1f ms\n", ms[1]);
+    std::printf("  libjpeg alone at 1/8       %8.1f ms: LoadPicture takes %.2f times that, with the signature %.2f\n",
+                ms[2], ms[0] / ms[2], ms[1] / ms[2]);
     return;
   }
   const OpenedFile file(fileName);
@@ -190,11 +221,47 @@ void TimeFile(const std::string& fileName) {
   if (reading.Total() == 1) std::printf(" ");  // keeps the sums alive
 }
 
+// Seconds of the better of two runs of decode on the file.
+double BetterOfTwo(void (*decode)(const std::string&), const std::string& fileName) {
+  double best = 0;
+  for (int run = 0; run < 2; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    decode(fileName);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    best = run == 0 ? seconds : std::min(best, seconds);
+  }
+  return best;
+}
+
+void PrintFloor(const std::string& folder) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  int jpegs = 0, pngs = 0;
+  double jpegSeconds = 0, pngSeconds = 0;
+  for (const std::filesystem::path& file : files) {
+    const std::string extension = UpperExtension(file.string());
+    if (extension == ".JPG" || extension == ".JPEG") {
+      jpegSeconds += BetterOfTwo(LibjpegEighth, file.string()), ++jpegs;
+    } else if (extension == ".PNG") {
+      pngSeconds += BetterOfTwo(LibpngRows, file.string()), ++pngs;
+    }
+  }
+  std::printf("libjpeg at 1/8, fast DCT: %d JPEGs, %.2f s\n", jpegs, jpegSeconds);
+  std::printf("libpng: %d PNGs, %.2f s\n", pngs, pngSeconds);
+  std::printf("floor %.2f s on one core\n", jpegSeconds + pngSeconds);
+}
+
 }  // namespace
 }  // namespace tessimar
 
 int main(int argc, char** argv) {
   try {
+    if (argc == 3 && std::string(argv[1]) == "--floor") {
+      tessimar::PrintFloor(argv[2]);
+      return 0;
+    }
     for (int i = 1; i < argc; ++i) tessimar::TimeFile(argv[i]);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "decode_bench: %s\n", error.what());
