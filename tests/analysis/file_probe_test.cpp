@@ -23,6 +23,11 @@ TEST_F(FilesEqualTest, ComparesBlockByBlockAndPumpsAfterEach) {
   const std::string bytes10000 = std::string(10000, 'x');
   std::string lastDiffers = bytes10000;
   lastDiffers.back() = 'y';
+  // Past the 64 blocks each read brings in.
+  std::string bytes70000(70000, '\0');
+  for (std::size_t i = 0; i < bytes70000.size(); ++i) bytes70000[i] = static_cast<char>(i * 7);
+  std::string lastOf70000Differs = bytes70000;
+  lastOf70000Differs.back() ^= 1;
   struct Case {
     const char* name;
     std::string first;
@@ -37,6 +42,9 @@ TEST_F(FilesEqualTest, ComparesBlockByBlockAndPumpsAfterEach) {
       {"longer file with the same start", std::string(2048, 'a'), std::string(3000, 'a'), false, 3},
       {"two empty files", "", "", true, 1},
       {"first byte differs", "a" + bytes10000, "b" + bytes10000, false, 1},
+      {"same 70000 bytes", bytes70000, bytes70000, true, 70},
+      {"last of 70000 bytes differs", bytes70000, lastOf70000Differs, false, 69},
+      {"one read's 65536 bytes, then more", bytes70000.substr(0, 65536), bytes70000, false, 65},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
