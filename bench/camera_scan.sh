@@ -23,10 +23,18 @@ photos="${TESSIMAR_BENCH_CAMERA:-${TMPDIR:-/tmp}/tessimar-camera}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cat "$photos"/* >/dev/null  # every run reads from memory, the floor as the scans
+# Every run should read from memory, the floor as the scans: this tells how much of the folder
+# the system keeps cached (fincore, where util-linux has it).
+cached() {
+  command -v fincore >/dev/null || { echo "unknown"; return; }
+  fincore -b -n -o RES "$photos"/* | awk -v all="$(du -sb "$photos" | cut -f1)" '{ res += $1 } END { printf "%.0f %%", 100 * res / all }'
+}
+cat "$photos"/* >/dev/null
 
-echo "2,000 files in $photos ($(du -sh "$photos" | cut -f1)); $(nproc) cores;$(uptime | sed 's/.*,\( *load\)/\1/')"
-floor=$("$build/bench/decode_bench" --floor "$photos" | tee /dev/stderr | awk '/^floor/ { print $2 }')
+echo "2,000 files in $photos ($(du -sh "$photos" | cut -f1), $(cached) in memory); $(nproc) cores;$(uptime | sed 's/.*,\( *load\)/\1/')"
+floor_lines=$("$build/bench/decode_bench" --floor "$photos")
+echo "$floor_lines"
+floor=$(awk '/^floor/ { print $2 }' <<<"$floor_lines")
 
 # Wall-clock seconds of one scan, its CSV kept as csv.N, its standard error as err.N.
 timed() {
@@ -46,5 +54,5 @@ cmp -s "$work/csv.2" "$work/csv.1" && cmp -s "$work/csv.2" "$work/csv.0" && same
 awk -v floor="$floor" -v two="$two" -v one="$one" -v none="$none" 'BEGIN {
   printf "jobs 2: %.2f s = %.2f times the floor over two cores (%.2f s; target 1.10 or less)\n", two, two / (floor / 2), floor / 2
   printf "jobs 1: %.2f s, jobs 0: %.2f s (%.2f times the floor on one core)\n", one, none, none / floor }'
-echo "same CSV bytes, jobs 0 / 1 / 2: $same ($(($(wc -l <"$work/csv.2") - 1)) pairs); after:$(uptime | sed 's/.*,\( *load\)/\1/')"
+echo "same CSV bytes, jobs 0 / 1 / 2: $same ($((($(wc -l <"$work/csv.2") - 1) / 2)) pairs); $(cached) in memory after;$(uptime | sed 's/.*,\( *load\)/\1/')"
 [ "$same" = yes ]
