@@ -5,7 +5,8 @@
 #    200 copies of the bytes and 200 edited copies (brightened, reduced, or saved at quality 75);
 #  - the floor: libjpeg's 1/8-scale decoding of every JPEG and libpng's decoding of every PNG,
 #    one file after the other in one process (decode_bench --floor), halved for two cores;
-#  - tessimar-scan --no-cache --jobs 2 --profile: its time against that half, and where it went;
+#  - tessimar-scan --no-cache --jobs 2 --profile, twice: the better time against that half, and
+#    where it went (each thread's wall time, by stage, summed);
 #  - jobs 0 and 1 too: their times, and whether the three CSVs are the same bytes.
 # Usage: bench/camera_scan.sh [make]   (make: only make the folder)
 # The folder (5 GB) is made once, in about five minutes, in $TESSIMAR_BENCH_CAMERA (default
@@ -46,13 +47,19 @@ timed() {
   awk -v ns=$((end - start)) 'BEGIN { printf "%.2f", ns / 1e9 }'
 }
 
-two=$(timed 2 --profile)
+# jobs 2 twice, the better counting, as the floor takes each file's better of two runs.
+first=$(timed 2 --profile)
+two=$first
+cp "$work/err.2" "$work/profile"
+again=$(timed 2 --profile)
+awk -v a="$two" -v b="$again" 'BEGIN { exit !(b < a) }' && { two=$again; cp "$work/err.2" "$work/profile"; }
 one=$(timed 1)
 none=$(timed 0)
-cat "$work/err.2"
+cat "$work/profile"
 cmp -s "$work/csv.2" "$work/csv.1" && cmp -s "$work/csv.2" "$work/csv.0" && same=yes || same=NO
-awk -v floor="$floor" -v two="$two" -v one="$one" -v none="$none" 'BEGIN {
+awk -v floor="$floor" -v two="$two" -v first="$first" -v again="$again" -v one="$one" -v none="$none" 'BEGIN {
   printf "jobs 2: %.2f s = %.2f times the floor over two cores (%.2f s; target 1.10 or less)\n", two, two / (floor / 2), floor / 2
+  printf "  (the better of %.2f s and %.2f s)\n", first, again
   printf "jobs 1: %.2f s, jobs 0: %.2f s (%.2f times the floor on one core)\n", one, none, none / floor }'
 echo "same CSV bytes, jobs 0 / 1 / 2: $same ($((($(wc -l <"$work/csv.2") - 1) / 2)) pairs); $(cached) in memory after;$(uptime | sed 's/.*,\( *load\)/\1/')"
 [ "$same" = yes ]

@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, StageCount> StageNames{
     "decoding: HEIF",
     "decoding: WebP",
     "decoding: raw",
-    "drawing (1/8 arithmetic)",
+    "drawing other types (1/8 arithmetic or JPEG)",
     "signatures",
     "probes",
     "analysis, the rest",

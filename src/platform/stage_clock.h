@@ -1,6 +1,6 @@
-// Where a scan's time goes: every thread's time split into the stage it is in, summed over the
-// threads. Measured only once switched on (tessimar-scan --profile); otherwise a stage costs
-// the test of one flag.
+// Where a scan's time goes: every thread's wall-clock time split into the stage it is in, summed
+// over the threads (a thread waiting for a core counts to its stage too). Measured only once
+// switched on (tessimar-scan --profile); otherwise a stage costs the test of one flag.
 #pragma once
 
 #include <array>
