@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, StageCount> StageNames{
     "decoding: HEIF",
     "decoding: WebP",
     "decoding: raw",
-    "drawing other types (1/8 arithmetic or JPEG)",
+    "other types drawn (1/8 arithmetic, JPEG)",
     "signatures",
     "probes",
     "analysis, the rest",
