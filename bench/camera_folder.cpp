@@ -85,7 +85,9 @@ std::string Name(const char* prefix, int i, const char* extension) {
 
 void Write(const std::filesystem::path& file, const std::string& bytes) {
   const std::filesystem::path part = file.string() + ".part";
-  std::ofstream(part, std::ios::binary) << bytes;
+  std::ofstream out(part, std::ios::binary);
+  if (!(out << bytes).flush()) throw std::runtime_error("cannot write " + part.string());
+  out.close();
   std::filesystem::rename(part, file);
 }
 

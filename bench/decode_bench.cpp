@@ -109,8 +109,6 @@ void LibpngRows(const std::string& fileName) {
   if (!ReadRowsGuarded(reader, row.data())) throw std::runtime_error("libpng failed on " + fileName);
 }
 
-// libheif's own way to a picture: the file, its primary picture, interleaved RGB, on the
-// calling thread as a scan decodes it.
 // libjpeg's own 1/8-scale decoding, as djpeg -scale 1/8 -dct fast does it; a damaged file ends
 // the benchmark with libjpeg's message.
 void LibjpegEighth(const std::string& fileName) {
@@ -133,6 +131,8 @@ void LibjpegEighth(const std::string& fileName) {
   jpeg_destroy_decompress(&info);
 }
 
+// libheif's own way to a picture: the file, its primary picture, interleaved RGB, on the
+// calling thread as a scan decodes it.
 void LibheifWhole(const std::string& fileName) {
   const std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), heif_context_free);
   heif_context_set_max_decoding_threads(context.get(), 0);
