@@ -8,10 +8,12 @@
 #include <QTableView>
 #include <QTest>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "app/main_form_texts.h"
 #include "large_catalogue.h"
@@ -33,6 +35,16 @@ int ThreadCount() {
   int threads = 0;
   for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++threads;
   return threads;
+}
+
+// The process's threads once those just ended are gone: a joined thread can still be listed for a
+// moment while the system finishes it, longer on a busy machine. Waits up to 2 s for expected.
+int SettledThreadCount(int expected) {
+  QElapsedTimer waited;
+  waited.start();
+  while (ThreadCount() != expected && waited.elapsed() < 2000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return ThreadCount();
 }
 
 class CloseAtRandomTest : public MainFormTest {
@@ -59,7 +71,7 @@ class CloseAtRandomTest : public MainFormTest {
     EXPECT_TRUE(pictures.PicList.empty());
     EXPECT_TRUE(pictures.PicturePairs.empty());
     EXPECT_EQ(pictures.LastPairIndex, -1);
-    EXPECT_EQ(ThreadCount(), threads);
+    EXPECT_EQ(SettledThreadCount(threads), threads);
     for (const QTimer* timer : window->findChildren<QTimer*>())
       EXPECT_FALSE(timer->isActive()) << "a timer of " << timer->interval() << " ms";
   }
