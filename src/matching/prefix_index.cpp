@@ -15,20 +15,60 @@ std::size_t PrefixLength(std::size_t codes) {
   return std::min(codes, codes - MatchCount + PrefixIndex::PrefixExtra);
 }
 
+// The bits of eight byte counters that show a count of least or more, least a power of two.
+constexpr std::uint64_t HighBits(int least) { return 0x0101010101010101ULL * static_cast<std::uint8_t>(~(least - 1)); }
+
+// How many lists ahead of the one being counted the next start is fetched.
+constexpr std::size_t ListsAhead = 6;
+
 }  // namespace
 
+// A block that is full and grows no more: its lists end to end, and the lists of its dense codes as
+// bitmaps instead.
+struct PrefixIndex::FullBlock {
+  // Per code, where its list begins in Offsets; one more for where the last one ends.
+  std::vector<std::uint32_t> Starts;
+  std::vector<std::uint16_t> Offsets;
+  std::vector<std::uint16_t> DenseCodes;  // ascending
+  std::vector<std::uint64_t> Bitmaps;     // BlockWords words per dense code, in DenseCodes' order
+};
+
+PrefixIndex::PrefixIndex() : open_(TokenCount) {}
+
+PrefixIndex::~PrefixIndex() = default;
+
 void PrefixIndex::Add(std::span<const std::uint16_t> codes) {
-  const std::uint32_t segment = entries_ / SegmentSize;
-  const auto offset = static_cast<std::uint16_t>(entries_ % SegmentSize);
-  if (offset == 0) {
-    // The lists of a full segment grow no more: their spare capacity is given back.
-    if (segment > 0)
-      for (auto list = lists_.end() - TokenCount; list != lists_.end(); ++list) list->shrink_to_fit();
-    lists_.resize(lists_.size() + TokenCount);
+  const auto offset = static_cast<std::uint16_t>(entries_ % BlockSize);
+  for (const std::uint16_t code : codes.first(PrefixLength(codes.size()))) open_[code].push_back(offset);
+  if (++entries_ % BlockSize == 0) Seal();
+}
+
+// The open block, now full, becomes a FullBlock; the memory of its lists is given back.
+void PrefixIndex::Seal() {
+  auto block = std::make_unique<FullBlock>();
+  std::size_t sparse = 0;
+  for (std::size_t code = 0; code < open_.size(); ++code) {
+    if (open_[code].size() >= DenseFrom)
+      block->DenseCodes.push_back(static_cast<std::uint16_t>(code));
+    else
+      sparse += open_[code].size();
   }
-  const std::size_t first = static_cast<std::size_t>(segment) * TokenCount;
-  for (const std::uint16_t code : codes.first(PrefixLength(codes.size()))) lists_[first + code].push_back(offset);
-  ++entries_;
+  block->Starts.reserve(TokenCount + 1);
+  block->Offsets.reserve(sparse);
+  block->Bitmaps.assign(block->DenseCodes.size() * BlockWords, 0);
+  std::uint64_t* bitmap = block->Bitmaps.data();
+  for (std::vector<std::uint16_t>& list : open_) {
+    block->Starts.push_back(static_cast<std::uint32_t>(block->Offsets.size()));
+    if (list.size() >= DenseFrom) {
+      for (const std::uint16_t offset : list) bitmap[offset / 64] |= std::uint64_t{1} << (offset % 64);
+      bitmap += BlockWords;
+    } else {
+      block->Offsets.insert(block->Offsets.end(), list.begin(), list.end());
+    }
+    list = {};
+  }
+  block->Starts.push_back(static_cast<std::uint32_t>(block->Offsets.size()));
+  full_.push_back(std::move(block));
 }
 
 void PrefixIndex::FindCandidates(std::span<const std::uint16_t> codes, std::uint32_t older, const Take& take) {
@@ -36,62 +76,99 @@ void PrefixIndex::FindCandidates(std::span<const std::uint16_t> codes, std::uint
   if (length == 0 || older == 0) return;
   prefix_.assign(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(length));
   older = std::min(older, entries_);
-  for (std::uint32_t segment = (older - 1) / SegmentSize + 1; segment-- > 0;) {
-    const std::uint32_t end = std::min(older - segment * SegmentSize, SegmentSize);
-    if (FindInSegment(segment, end, take)) return;
+  for (std::uint32_t block = (older - 1) / BlockSize + 1; block-- > 0;) {
+    const std::uint32_t end = std::min(older - block * BlockSize, BlockSize);
+    if (FindInBlock(block, end, take)) return;
   }
 }
 
-// The segment's entries below offset end, a block at a time, newest block first: each list is
-// read once, and a match ends the search before the older blocks.
-bool PrefixIndex::FindInSegment(std::uint32_t segment, std::uint32_t end, const Take& take) {
+// The block's entries below offset end that are candidates, handed to take: a match ends the search
+// before the older blocks.
+bool PrefixIndex::FindInBlock(std::uint32_t block, std::uint32_t end, const Take& take) {
   ranges_.clear();
-  const std::size_t first = static_cast<std::size_t>(segment) * TokenCount;
-  for (const std::uint16_t code : prefix_) {
-    const std::vector<std::uint16_t>& list = lists_[first + code];
-    const auto last = end == SegmentSize ? list.end() : std::lower_bound(list.begin(), list.end(), end);
-    if (last != list.begin()) ranges_.push_back({list.data(), list.data() + (last - list.begin())});
-  }
-  while (end > 0 && !ranges_.empty()) {
-    const std::uint32_t begin = end > CountBlock ? end - CountBlock : 0;
-    CountShared(begin);
-    TakeCandidates(segment * SegmentSize, begin, end);
-    if (!candidates_.empty() && take(candidates_)) return true;
-    std::erase_if(ranges_, [](const ListRange& range) { return range.First == range.Last; });
-    end = begin;
-  }
-  return false;
+  bitmaps_.clear();
+  if (block < full_.size())
+    GatherFull(*full_[block]);
+  else
+    GatherOpen();
+  CountShared();
+  if (!bitmaps_.empty()) sharedDense_.Sum(bitmaps_);
+  TakeCandidates(block * BlockSize, end);
+  return !candidates_.empty() && take(candidates_);
 }
 
-// Counts, for each offset from begin on, how many of the lists end with it, and takes those
-// offsets off the lists' ends.
-void PrefixIndex::CountShared(std::uint32_t begin) {
+// The lists and bitmaps of the current picture's prefix codes in a full block.
+void PrefixIndex::GatherFull(const FullBlock& block) {
+  auto dense = block.DenseCodes.begin();
+  for (const std::uint16_t code : prefix_) {
+    const std::uint32_t first = block.Starts[code];
+    const std::uint32_t last = block.Starts[code + 1];
+    if (first != last) {
+      ranges_.push_back({block.Offsets.data() + first, block.Offsets.data() + last});
+      continue;
+    }
+    // No list: the code is dense in this block, or no entry of it has the code.
+    dense = std::lower_bound(dense, block.DenseCodes.end(), code);
+    if (dense != block.DenseCodes.end() && *dense == code)
+      bitmaps_.push_back(block.Bitmaps.data() + (dense - block.DenseCodes.begin()) * BlockWords);
+  }
+}
+
+void PrefixIndex::GatherOpen() {
+  for (const std::uint16_t code : prefix_) {
+    const std::vector<std::uint16_t>& list = open_[code];
+    if (!list.empty()) ranges_.push_back({list.data(), list.data() + list.size()});
+  }
+}
+
+// Counts, for each offset, how many of the lists hold it.
+void PrefixIndex::CountShared() {
   // In locals: a count is a byte, and a byte written may alias anything a member points to.
   std::uint8_t* const counts = shared_.data();
-  for (ListRange& range : ranges_) {
-    const std::uint16_t* const first = range.First;
-    const std::uint16_t* last = range.Last;
-    while (last != first && last[-1] >= begin) ++counts[*--last - begin];
-    range.Last = last;
+  for (std::size_t list = 0; list < ranges_.size(); ++list) {
+    // The lists lie apart in memory: fetching the start of one a few lists ahead hides the wait.
+    if (list + ListsAhead < ranges_.size()) __builtin_prefetch(ranges_[list + ListsAhead].First);
+    const std::uint16_t* offset = ranges_[list].First;
+    const std::uint16_t* const last = ranges_[list].Last;
+    for (; offset + 4 <= last; offset += 4) {
+      ++counts[offset[0]];
+      ++counts[offset[1]];
+      ++counts[offset[2]];
+      ++counts[offset[3]];
+    }
+    for (; offset != last; ++offset) ++counts[*offset];
   }
 }
 
-// The entries of offsets begin to end, newest first, with PrefixExtra shared codes or more; clears
-// the block's counters. Eight counters are tested at once: with PrefixExtra a power of two, a count
-// reaches it exactly when it has a bit at or above PrefixExtra's.
-void PrefixIndex::TakeCandidates(std::uint32_t base, std::uint32_t begin, std::uint32_t end) {
-  static_assert(std::has_single_bit(static_cast<unsigned>(PrefixExtra)) && PrefixExtra < 256);
-  constexpr std::uint64_t HighBits = 0x0101010101010101ULL * static_cast<std::uint8_t>(~(PrefixExtra - 1));
+// The entries of offsets below end, newest first, that share PrefixExtra codes or more through
+// lists and bitmaps together; clears the counters, those from end on too. A sum of PrefixExtra has
+// a part of half of it or more, so only entries with such a part are added up; their byte counters
+// are found eight at a time.
+void PrefixIndex::TakeCandidates(std::uint32_t base, std::uint32_t end) {
+  static_assert(PrefixExtra == SlicedCounts::Saturation && std::has_single_bit(static_cast<unsigned>(PrefixExtra)));
+  const bool dense = !bitmaps_.empty();
+  const int least = dense ? PrefixExtra / 2 : PrefixExtra;
   candidates_.clear();
-  const std::uint32_t count = end - begin;
-  for (std::uint32_t word = (count + 7) / 8; word-- > 0;) {
-    std::uint64_t eight = 0;
-    std::memcpy(&eight, shared_.data() + word * 8, sizeof eight);
-    if ((eight & HighBits) == 0) continue;
-    for (std::uint32_t i = std::min(count, word * 8 + 8); i-- > word * 8;)
-      if (shared_[i] >= PrefixExtra) candidates_.push_back(base + begin + i);
+  const std::uint32_t words = (end + 63) / 64;
+  for (std::uint32_t word = words; word-- > 0;) {
+    std::uint64_t flagged = dense ? sharedDense_.HalfOrMore(word) : 0;
+    std::uint8_t* const counts = shared_.data() + word * 64;
+    for (int group = 0; group < 8; ++group) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, counts + group * 8, sizeof eight);
+      if ((eight & HighBits(least)) == 0) continue;
+      for (int i = group * 8; i < group * 8 + 8; ++i)
+        if (counts[i] >= least) flagged |= std::uint64_t{1} << i;
+    }
+    if (end < (word + 1) * 64) flagged &= (std::uint64_t{1} << (end % 64)) - 1;
+    while (flagged != 0) {
+      const int bit = std::bit_width(flagged) - 1;
+      flagged ^= std::uint64_t{1} << bit;
+      const std::uint32_t entry = word * 64 + static_cast<std::uint32_t>(bit);
+      if (shared_[entry] + (dense ? sharedDense_.Count(entry) : 0) >= PrefixExtra) candidates_.push_back(base + entry);
+    }
   }
-  std::fill_n(shared_.begin(), count, std::uint8_t{0});
+  std::fill_n(shared_.begin(), BlockSize, std::uint8_t{0});
 }
 
 }  // namespace tessimar

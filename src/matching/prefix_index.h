@@ -9,17 +9,23 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
+
+#include "matching/sliced_counts.h"
 
 namespace tessimar {
 
 class PrefixIndex {
  public:
-  // L above: how many codes beyond the minimum the prefixes hold and how many of them a
-  // candidate must share. Any value from 1 to 125 is exact; 16 was the fastest on signatures with
-  // the statistics of photographs.
+  // L above: how many codes beyond the minimum the prefixes hold and how many of them a candidate
+  // must share. Any value from 1 to 125 is exact; 16 was the fastest on signatures with the
+  // statistics of photographs.
   static constexpr int PrefixExtra = 16;
+
+  PrefixIndex();
+  ~PrefixIndex();
 
   // Indexes the next entry, numbered from 0, by its codes, ascending.
   void Add(std::span<const std::uint16_t> codes);
@@ -30,30 +36,41 @@ class PrefixIndex {
   void FindCandidates(std::span<const std::uint16_t> codes, std::uint32_t older, const Take& take);
 
  private:
-  // Entries are indexed in segments: a list holds an entry as its 16-bit offset in its segment.
-  static constexpr std::uint32_t SegmentSize = 65536;
-  // Entries whose shared codes are counted at once: their counters fit the first-level cache.
-  static constexpr std::uint32_t CountBlock = 16384;
+  // Entries are indexed and counted in blocks of this many: a list holds an entry as its 16-bit
+  // offset in its block.
+  static constexpr std::uint32_t BlockSize = 65536;
+  static constexpr std::uint32_t BlockWords = BlockSize / 64;
+  // In a full block, a code whose list holds this many offsets (3 % of the block) or more is kept
+  // as a bitmap: at most twice the list's bytes, and counted 64 entries at a time. Photographs'
+  // prefixes hold a third of their codes from such lists, which take two thirds of the counting.
+  static constexpr std::uint32_t DenseFrom = BlockSize * 3 / 100;
 
-  // What is left to count of one list of the current picture's prefix, in one segment.
+  struct FullBlock;
+
+  // One list of the current picture's prefix codes, in the block being counted.
   struct ListRange {
     const std::uint16_t* First;
     const std::uint16_t* Last;
   };
 
-  bool FindInSegment(std::uint32_t segment, std::uint32_t end, const Take& take);
-  void CountShared(std::uint32_t begin);
-  void TakeCandidates(std::uint32_t base, std::uint32_t begin, std::uint32_t end);
+  void Seal();
+  bool FindInBlock(std::uint32_t block, std::uint32_t end, const Take& take);
+  void GatherFull(const FullBlock& block);
+  void GatherOpen();
+  void CountShared();
+  void TakeCandidates(std::uint32_t base, std::uint32_t end);
 
   std::uint32_t entries_ = 0;
-  // For each segment and code, at segment * TokenCount + code: the offsets of the segment's
-  // entries whose indexed prefix holds the code, ascending.
-  std::vector<std::vector<std::uint16_t>> lists_;
+  std::vector<std::unique_ptr<FullBlock>> full_;
+  // The block being filled: for each code, the offsets of the entries whose prefix holds it.
+  std::vector<std::vector<std::uint16_t>> open_;
   std::vector<std::uint16_t> prefix_;  // the current picture's queried prefix
   std::vector<ListRange> ranges_;
-  // Per entry of the block being counted (and 8 more, never written): prefix codes shared with
-  // the current picture.
-  std::vector<std::uint8_t> shared_ = std::vector<std::uint8_t>(CountBlock + 8);
+  std::vector<const std::uint64_t*> bitmaps_;
+  // Per entry of the block being counted: prefix codes shared with the current picture through its
+  // lists, and through its bitmaps.
+  std::vector<std::uint8_t> shared_ = std::vector<std::uint8_t>(BlockSize);
+  SlicedCounts sharedDense_{BlockWords};
   std::vector<std::uint32_t> candidates_;
 };
 

@@ -49,8 +49,9 @@ std::vector<std::uint32_t> Found(PrefixIndex& index, const Codes& query, std::ui
   return found;
 }
 
-// More entries than one segment of 16-bit offsets holds, their codes drawn so that about half of
-// them share enough of a query's prefix: every count, block and segment boundary is crossed.
+// More entries than one block of 16-bit offsets holds, their codes drawn so that about half of
+// them share enough of a query's prefix: every code is frequent enough to be kept as a bitmap once
+// the first block is full, and the entries after it are counted from lists.
 TEST(PrefixIndexTest, FindsEveryEntrySharingEnoughPrefixCodesNewestFirst) {
   std::mt19937 random(41);
   std::vector<Codes> entries;
@@ -72,6 +73,40 @@ TEST(PrefixIndexTest, FindsEveryEntrySharingEnoughPrefixCodesNewestFirst) {
     EXPECT_EQ(Found(index, query, older), expected);
   }
   EXPECT_TRUE(Found(index, Draw(random, 124, 2000), 70000).empty());
+}
+
+// Codes of two kinds, as photographs have: rare ones (kept as lists in a full block), and frequent
+// ones (kept as bitmaps), a query's prefix holding both. About half of the entries share enough
+// frequent codes to be candidates on those alone; one in ten also shares up to 20 of the query's
+// rare codes, so that entries pass through the lists, the bitmaps, or only their sum.
+TEST(PrefixIndexTest, AddsWhatListsAndBitmapsShareAcrossBlocks) {
+  constexpr int Rare = 60;
+  constexpr std::uint16_t FrequentFrom = 30000;
+  std::mt19937 random(47);
+  auto draw = [&](const Codes& rareOfQuery) {
+    std::set<std::uint16_t> codes;
+    if (!rareOfQuery.empty() && random() % 10 == 0) {
+      for (std::uint32_t shared = random() % 21; shared-- > 0;) codes.insert(rareOfQuery[random() % Rare]);
+    }
+    while (codes.size() < Rare) codes.insert(static_cast<std::uint16_t>(random() % FrequentFrom));
+    while (codes.size() < 250) codes.insert(static_cast<std::uint16_t>(FrequentFrom + random() % 1000));
+    return Codes(codes.begin(), codes.end());
+  };
+  const Codes query = draw({});
+  const Codes rareOfQuery(query.begin(), query.begin() + Rare);
+  std::vector<Codes> entries;
+  PrefixIndex index;
+  for (int entry = 0; entry < 140000; ++entry) {
+    entries.push_back(draw(rareOfQuery));
+    index.Add(entries.back());
+  }
+  for (const std::uint32_t older : {140000u, 131073u, 131072u, 131071u, 65537u, 65536u, 1000u}) {
+    SCOPED_TRACE(older);
+    const std::vector<std::uint32_t> expected = Expected(entries, query, older);
+    EXPECT_GT(expected.size(), older / 10);
+    EXPECT_LT(expected.size(), older - older / 10);
+    EXPECT_EQ(Found(index, query, older), expected);
+  }
 }
 
 TEST(PrefixIndexTest, StopsOnceTakeAnswersTrue) {

@@ -1,0 +1,105 @@
+#include "matching/sliced_counts.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace tessimar {
+namespace {
+
+// Four words handled as one: the compiler maps it onto whatever vector registers the target has.
+using Lanes = std::uint64_t __attribute__((vector_size(32)));
+constexpr std::uint32_t WordsPerLanes = sizeof(Lanes) / sizeof(std::uint64_t);
+
+// Vectors wider than the target's registers go by reference: passed by value, their calling
+// convention would depend on the target.
+void Load(Lanes& lanes, const std::uint64_t* words) { std::memcpy(&lanes, words, sizeof lanes); }
+
+void Store(std::uint64_t* words, const Lanes& lanes) { std::memcpy(words, &lanes, sizeof lanes); }
+
+// A carry-save adder: a + b + c, bit by bit, as a sum bit and a carry bit of twice the weight.
+void AddThree(Lanes& carry, Lanes& sum, const Lanes& a, const Lanes& b, const Lanes& c) {
+  const Lanes half = a ^ b;
+  carry = (a & b) | (half & c);
+  sum = half ^ c;
+}
+
+// a + b + the lanes at words, as AddThree adds them.
+void AddThreeAt(Lanes& carry, Lanes& sum, const Lanes& a, const std::uint64_t* b, const std::uint64_t* c) {
+  Lanes loadedB, loadedC;
+  Load(loadedB, b);
+  Load(loadedC, c);
+  AddThree(carry, sum, a, loadedB, loadedC);
+}
+
+// The count slices of 128 entries, kept in registers while every bitmap is added.
+struct Counter {
+  Lanes Ones{}, Twos{}, Fours{}, Eights{}, Sixteens{};
+
+  // Eight bitmaps at a time through a tree of carry-save adders: about five operations a bitmap
+  // instead of the thirteen of adding each one by itself.
+  void AddEight(const std::uint64_t* const* bitmaps, std::uint32_t word) {
+    Lanes twosA, twosB, foursA, foursB, eights;
+    AddThreeAt(twosA, Ones, Ones, bitmaps[0] + word, bitmaps[1] + word);
+    AddThreeAt(twosB, Ones, Ones, bitmaps[2] + word, bitmaps[3] + word);
+    AddThree(foursA, Twos, Twos, twosA, twosB);
+    AddThreeAt(twosA, Ones, Ones, bitmaps[4] + word, bitmaps[5] + word);
+    AddThreeAt(twosB, Ones, Ones, bitmaps[6] + word, bitmaps[7] + word);
+    AddThree(foursB, Twos, Twos, twosA, twosB);
+    AddThree(eights, Fours, Fours, foursA, foursB);
+    AddEights(eights);
+  }
+
+  void AddOne(const std::uint64_t* words) {
+    Lanes bits;
+    Load(bits, words);
+    Lanes carry = Ones & bits;
+    Ones ^= bits;
+    bits = carry;
+    carry = Twos & bits;
+    Twos ^= bits;
+    bits = carry;
+    carry = Fours & bits;
+    Fours ^= bits;
+    AddEights(carry);
+  }
+
+  // Sixteens is sticky: once a count passes 15 its low bits wrap, but it is known to be 16 or more.
+  void AddEights(const Lanes& eights) {
+    Sixteens |= Eights & eights;
+    Eights ^= eights;
+  }
+};
+
+}  // namespace
+
+SlicedCounts::SlicedCounts(std::uint32_t words) : words_(words) {
+  if (words % WordsPerLanes != 0) throw std::invalid_argument("sliced counts are kept for whole groups of words");
+  for (std::vector<std::uint64_t>& slice : slices_) slice.assign(words, 0);
+}
+
+void SlicedCounts::Sum(std::span<const std::uint64_t* const> bitmaps) {
+  // Word by word through all the bitmaps, so that the counts never leave the registers.
+  for (std::uint32_t word = 0; word < words_; word += WordsPerLanes) {
+    Counter counter;
+    std::size_t next = 0;
+    for (; next + 8 <= bitmaps.size(); next += 8) counter.AddEight(bitmaps.data() + next, word);
+    for (; next < bitmaps.size(); ++next) counter.AddOne(bitmaps[next] + word);
+    Store(slices_[Ones].data() + word, counter.Ones);
+    Store(slices_[Twos].data() + word, counter.Twos);
+    Store(slices_[Fours].data() + word, counter.Fours);
+    Store(slices_[Eights].data() + word, counter.Eights);
+    Store(slices_[Sixteens].data() + word, counter.Sixteens);
+  }
+}
+
+int SlicedCounts::Count(std::uint32_t entry) const {
+  const std::uint32_t word = entry / 64;
+  const unsigned bit = entry % 64;
+  if ((slices_[Sixteens][word] >> bit) & 1) return Saturation;
+  int count = 0;
+  for (int slice = Eights; slice >= Ones; --slice)
+    count = count * 2 + static_cast<int>((slices_[slice][word] >> bit) & 1);
+  return count;
+}
+
+}  // namespace tessimar

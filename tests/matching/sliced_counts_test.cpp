@@ -1,0 +1,53 @@
+#include "matching/sliced_counts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace tessimar {
+namespace {
+
+constexpr std::uint32_t Words = 8;
+
+// Every entry's count, and which entries reach half the saturation, against adding the bits one by
+// one: around the eight-bitmap groups the adders work in, and past saturation.
+TEST(SlicedCountsTest, CountsEachEntrysBitsUpToSaturation) {
+  struct Case {
+    int Bitmaps;
+    double Set;  // how likely a bit is set
+  };
+  const Case cases[] = {{0, 0.5},  {1, 0.5},  {7, 0.5},  {8, 0.5},  {9, 0.5},
+                        {15, 0.5}, {16, 0.5}, {17, 0.9}, {23, 0.7}, {40, 0.5}};
+  std::mt19937_64 random(7);
+  SlicedCounts counts(Words);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Bitmaps);
+    std::bernoulli_distribution set(c.Set);
+    std::vector<std::vector<std::uint64_t>> bitmaps(static_cast<std::size_t>(c.Bitmaps),
+                                                    std::vector<std::uint64_t>(Words));
+    std::vector<const std::uint64_t*> pointers;
+    std::vector<int> expected(Words * 64, 0);
+    for (std::vector<std::uint64_t>& bitmap : bitmaps) {
+      for (std::uint32_t entry = 0; entry < Words * 64; ++entry) {
+        if (!set(random)) continue;
+        bitmap[entry / 64] |= std::uint64_t{1} << (entry % 64);
+        ++expected[entry];
+      }
+      pointers.push_back(bitmap.data());
+    }
+    counts.Sum(pointers);
+    for (std::uint32_t entry = 0; entry < Words * 64; ++entry) {
+      const int count = std::min(expected[entry], SlicedCounts::Saturation);
+      ASSERT_EQ(counts.Count(entry), count) << entry;
+      ASSERT_EQ((counts.HalfOrMore(entry / 64) >> (entry % 64)) & 1, count >= SlicedCounts::Saturation / 2) << entry;
+    }
+  }
+}
+
+TEST(SlicedCountsTest, RefusesBlocksNotMadeOfWholeVectors) { EXPECT_THROW(SlicedCounts(6), std::invalid_argument); }
+
+}  // namespace
+}  // namespace tessimar
