@@ -31,7 +31,7 @@ void AddThreeAt(Lanes& carry, Lanes& sum, const Lanes& a, const std::uint64_t* b
   AddThree(carry, sum, a, loadedB, loadedC);
 }
 
-// The count slices of 128 entries, kept in registers while every bitmap is added.
+// The count slices of 256 entries, kept in registers while every bitmap is added.
 struct Counter {
   Lanes Ones{}, Twos{}, Fours{}, Eights{}, Sixteens{};
 
