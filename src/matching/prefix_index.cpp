@@ -30,7 +30,7 @@ struct PrefixIndex::FullBlock {
   std::vector<std::uint32_t> Starts;
   std::vector<std::uint16_t> Offsets;
   std::vector<std::uint16_t> DenseCodes;  // ascending
-  std::vector<std::uint64_t> Bitmaps;     // BlockWords words per dense code, in DenseCodes' order
+  std::vector<std::uint64_t> Bitmaps;     // one per dense code, in DenseCodes' order, BitmapStride apart
 };
 
 PrefixIndex::PrefixIndex() : open_(TokenCount) {}
@@ -55,13 +55,13 @@ void PrefixIndex::Seal() {
   }
   block->Starts.reserve(TokenCount + 1);
   block->Offsets.reserve(sparse);
-  block->Bitmaps.assign(block->DenseCodes.size() * BlockWords, 0);
+  block->Bitmaps.assign(block->DenseCodes.size() * BitmapStride, 0);
   std::uint64_t* bitmap = block->Bitmaps.data();
   for (std::vector<std::uint16_t>& list : open_) {
     block->Starts.push_back(static_cast<std::uint32_t>(block->Offsets.size()));
     if (list.size() >= DenseFrom) {
       for (const std::uint16_t offset : list) bitmap[offset / 64] |= std::uint64_t{1} << (offset % 64);
-      bitmap += BlockWords;
+      bitmap += BitmapStride;
     } else {
       block->Offsets.insert(block->Offsets.end(), list.begin(), list.end());
     }
@@ -110,7 +110,7 @@ void PrefixIndex::GatherFull(const FullBlock& block) {
     // No list: the code is dense in this block, or no entry of it has the code.
     dense = std::lower_bound(dense, block.DenseCodes.end(), code);
     if (dense != block.DenseCodes.end() && *dense == code)
-      bitmaps_.push_back(block.Bitmaps.data() + (dense - block.DenseCodes.begin()) * BlockWords);
+      bitmaps_.push_back(block.Bitmaps.data() + (dense - block.DenseCodes.begin()) * BitmapStride);
   }
 }
 

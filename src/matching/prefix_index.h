@@ -40,6 +40,10 @@ class PrefixIndex {
   // offset in its block.
   static constexpr std::uint32_t BlockSize = 65536;
   static constexpr std::uint32_t BlockWords = BlockSize / 64;
+  // Bitmaps lie this many words apart: a whole number of cache lines more than a bitmap, since
+  // bitmaps a power of two apart fall into the same cache sets and evict each other as they are
+  // summed side by side.
+  static constexpr std::uint32_t BitmapStride = BlockWords + 8;
   // In a full block, a code whose list holds this many offsets (3 % of the block) or more is kept
   // as a bitmap: at most twice the list's bytes, and counted 64 entries at a time. Photographs'
   // prefixes hold a third of their codes from such lists, which take two thirds of the counting.

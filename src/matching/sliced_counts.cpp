@@ -9,6 +9,10 @@ namespace {
 // Four words handled as one: the compiler maps it onto whatever vector registers the target has.
 using Lanes = std::uint64_t __attribute__((vector_size(32)));
 constexpr std::uint32_t WordsPerLanes = sizeof(Lanes) / sizeof(std::uint64_t);
+constexpr std::uint32_t WordsPerLine = 64 / sizeof(std::uint64_t);
+// How far ahead of the words being added each bitmap is fetched: the bitmaps are read side by
+// side, dozens of streams at once, more than the processor's own prefetching follows.
+constexpr std::uint32_t WordsAhead = 8 * WordsPerLine;
 
 // Vectors wider than the target's registers go by reference: passed by value, their calling
 // convention would depend on the target.
@@ -80,6 +84,8 @@ SlicedCounts::SlicedCounts(std::uint32_t words) : words_(words) {
 void SlicedCounts::Sum(std::span<const std::uint64_t* const> bitmaps) {
   // Word by word through all the bitmaps, so that the counts never leave the registers.
   for (std::uint32_t word = 0; word < words_; word += WordsPerLanes) {
+    if (word % WordsPerLine == 0 && word + WordsAhead < words_)
+      for (const std::uint64_t* bitmap : bitmaps) __builtin_prefetch(bitmap + word + WordsAhead);
     Counter counter;
     std::size_t next = 0;
     for (; next + 8 <= bitmaps.size(); next += 8) counter.AddEight(bitmaps.data() + next, word);
