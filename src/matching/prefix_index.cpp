@@ -21,6 +21,16 @@ constexpr std::uint64_t HighBits(int least) { return 0x0101010101010101ULL * sta
 // How many lists ahead of the one being counted the next start is fetched.
 constexpr std::size_t ListsAhead = 6;
 
+// How far ahead of the offsets being counted a list is fetched. A query reads a block's lists once,
+// and they are far too many to stay cached; they are fetched without being kept in the outer
+// caches, so that the bitmaps, which every query reads, stay there.
+constexpr std::uintptr_t BytesAhead = 512;
+
+// at plus bytes may lie past the end of at's array: a prefetch never faults.
+void FetchOnce(const void* at, std::uintptr_t bytes) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(at) + bytes), 0, 0);
+}
+
 }  // namespace
 
 // A block that is full and grows no more: its lists end to end, and the lists of its dense codes as
@@ -131,6 +141,8 @@ void PrefixIndex::CountShared() {
     const std::uint16_t* offset = ranges_[list].First;
     const std::uint16_t* const last = ranges_[list].Last;
     for (; offset + 4 <= last; offset += 4) {
+      // Once per cache line.
+      if (reinterpret_cast<std::uintptr_t>(offset) % 64 < sizeof *offset * 4) FetchOnce(offset, BytesAhead);
       ++counts[offset[0]];
       ++counts[offset[1]];
       ++counts[offset[2]];
