@@ -1,8 +1,9 @@
 #include "matching/prefix_index.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "matching/compact_signature.h"
 
@@ -15,8 +16,18 @@ std::size_t PrefixLength(std::size_t codes) {
   return std::min(codes, codes - MatchCount + PrefixIndex::PrefixExtra);
 }
 
-// The bits of eight byte counters that show a count of least or more, least a power of two.
-constexpr std::uint64_t HighBits(int least) { return 0x0101010101010101ULL * static_cast<std::uint8_t>(~(least - 1)); }
+// One bit for each of 64 byte counters, set where the count is least or more, least a power of two:
+// sixteen counters to an instruction.
+std::uint64_t AtLeast(const std::uint8_t* counts, int least) {
+  const __m128i high = _mm_set1_epi8(static_cast<char>(~(least - 1)));
+  std::uint64_t flagged = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + part * 16));
+    const int below = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, high), _mm_setzero_si128()));
+    flagged |= static_cast<std::uint64_t>(~below & 0xFFFF) << (part * 16);
+  }
+  return flagged;
+}
 
 // How many lists ahead of the one being counted the next start is fetched.
 constexpr std::size_t ListsAhead = 6;
@@ -154,8 +165,7 @@ void PrefixIndex::CountShared() {
 
 // The entries of offsets below end, newest first, that share PrefixExtra codes or more through
 // lists and bitmaps together; clears the counters, those from end on too. A sum of PrefixExtra has
-// a part of half of it or more, so only entries with such a part are added up; their byte counters
-// are found eight at a time.
+// a part of half of it or more, so only entries with such a part are added up.
 void PrefixIndex::TakeCandidates(std::uint32_t base, std::uint32_t end) {
   static_assert(PrefixExtra == SlicedCounts::Saturation && std::has_single_bit(static_cast<unsigned>(PrefixExtra)));
   const bool dense = !bitmaps_.empty();
@@ -163,15 +173,7 @@ void PrefixIndex::TakeCandidates(std::uint32_t base, std::uint32_t end) {
   candidates_.clear();
   const std::uint32_t words = (end + 63) / 64;
   for (std::uint32_t word = words; word-- > 0;) {
-    std::uint64_t flagged = dense ? sharedDense_.HalfOrMore(word) : 0;
-    std::uint8_t* const counts = shared_.data() + word * 64;
-    for (int group = 0; group < 8; ++group) {
-      std::uint64_t eight = 0;
-      std::memcpy(&eight, counts + group * 8, sizeof eight);
-      if ((eight & HighBits(least)) == 0) continue;
-      for (int i = group * 8; i < group * 8 + 8; ++i)
-        if (counts[i] >= least) flagged |= std::uint64_t{1} << i;
-    }
+    std::uint64_t flagged = AtLeast(shared_.data() + word * 64, least) | (dense ? sharedDense_.HalfOrMore(word) : 0);
     if (end < (word + 1) * 64) flagged &= (std::uint64_t{1} << (end % 64)) - 1;
     while (flagged != 0) {
       const int bit = std::bit_width(flagged) - 1;
