@@ -81,6 +81,10 @@ SlicedCounts::SlicedCounts(std::uint32_t words) : words_(words) {
   for (std::vector<std::uint64_t>& slice : slices_) slice.assign(words, 0);
 }
 
+// Built for three instruction sets, the best one the processor has chosen as the program loads:
+// with AVX-512, a carry-save adder is two ternary-logic instructions instead of five, on registers
+// as wide as Lanes.
+[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]]
 void SlicedCounts::Sum(std::span<const std::uint64_t* const> bitmaps) {
   // Word by word through all the bitmaps, so that the counts never leave the registers.
   for (std::uint32_t word = 0; word < words_; word += WordsPerLanes) {
