@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
+#include <numeric>
 
 #include "matching/compact_signature.h"
 
@@ -42,6 +44,8 @@ void FetchOnce(const void* at, std::uintptr_t bytes) {
   __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(at) + bytes), 0, 0);
 }
 
+void SetBit(std::uint64_t* bitmap, std::uint16_t offset) { bitmap[offset / 64] |= std::uint64_t{1} << (offset % 64); }
+
 }  // namespace
 
 // A block that is full and grows no more: its lists end to end, and the lists of its dense codes as
@@ -54,13 +58,18 @@ struct PrefixIndex::FullBlock {
   std::vector<std::uint64_t> Bitmaps;     // one per dense code, in DenseCodes' order, BitmapStride apart
 };
 
-PrefixIndex::PrefixIndex() : open_(TokenCount) {}
+PrefixIndex::PrefixIndex() : open_(TokenCount), openBitmapOf_(TokenCount, NoBitmap) {}
 
 PrefixIndex::~PrefixIndex() = default;
 
 void PrefixIndex::Add(std::span<const std::uint16_t> codes) {
   const auto offset = static_cast<std::uint16_t>(entries_ % BlockSize);
-  for (const std::uint16_t code : codes.first(PrefixLength(codes.size()))) open_[code].push_back(offset);
+  for (const std::uint16_t code : codes.first(PrefixLength(codes.size()))) {
+    if (std::uint64_t* bitmap = OpenBitmap(code))
+      SetBit(bitmap, offset);
+    else
+      open_[code].push_back(offset);
+  }
   if (++entries_ % BlockSize == 0) Seal();
 }
 
@@ -68,28 +77,74 @@ void PrefixIndex::Add(std::span<const std::uint16_t> codes) {
 void PrefixIndex::Seal() {
   auto block = std::make_unique<FullBlock>();
   std::size_t sparse = 0;
-  for (std::size_t code = 0; code < open_.size(); ++code) {
-    if (open_[code].size() >= DenseFrom)
+  for (std::uint32_t code = 0; code < TokenCount; ++code) {
+    const std::size_t held = Held(static_cast<std::uint16_t>(code));
+    if (held >= DenseFrom)
       block->DenseCodes.push_back(static_cast<std::uint16_t>(code));
     else
-      sparse += open_[code].size();
+      sparse += held;
   }
   block->Starts.reserve(TokenCount + 1);
   block->Offsets.reserve(sparse);
   block->Bitmaps.assign(block->DenseCodes.size() * BitmapStride, 0);
   std::uint64_t* bitmap = block->Bitmaps.data();
-  for (std::vector<std::uint16_t>& list : open_) {
+  auto dense = block->DenseCodes.begin();
+  for (std::uint32_t code = 0; code < TokenCount; ++code) {
     block->Starts.push_back(static_cast<std::uint32_t>(block->Offsets.size()));
-    if (list.size() >= DenseFrom) {
-      for (const std::uint16_t offset : list) bitmap[offset / 64] |= std::uint64_t{1} << (offset % 64);
+    if (dense != block->DenseCodes.end() && *dense == code) {
+      KeepDense(*dense++, bitmap);
       bitmap += BitmapStride;
     } else {
-      block->Offsets.insert(block->Offsets.end(), list.begin(), list.end());
+      KeepSparse(static_cast<std::uint16_t>(code), block->Offsets);
     }
-    list = {};
   }
   block->Starts.push_back(static_cast<std::uint32_t>(block->Offsets.size()));
+  OpenNext(*block);
   full_.push_back(std::move(block));
+}
+
+std::uint64_t* PrefixIndex::OpenBitmap(std::uint16_t code) {
+  const std::uint16_t number = openBitmapOf_[code];
+  return number == NoBitmap ? nullptr : openBitmaps_.data() + std::size_t{number} * BitmapStride;
+}
+
+// How many entries of the open block hold code in their prefix.
+std::size_t PrefixIndex::Held(std::uint16_t code) {
+  const std::uint64_t* bitmap = OpenBitmap(code);
+  if (bitmap == nullptr) return open_[code].size();
+  return std::transform_reduce(bitmap, bitmap + BlockWords, std::size_t{0}, std::plus<>(),
+                               [](std::uint64_t word) { return static_cast<std::size_t>(std::popcount(word)); });
+}
+
+// Code's entries of the open block, into bitmap.
+void PrefixIndex::KeepDense(std::uint16_t code, std::uint64_t* bitmap) {
+  if (const std::uint64_t* open = OpenBitmap(code)) {
+    std::copy_n(open, BlockWords, bitmap);
+    return;
+  }
+  for (const std::uint16_t offset : open_[code]) SetBit(bitmap, offset);
+  open_[code] = {};
+}
+
+// Code's entries of the open block, ascending, onto the end of offsets.
+void PrefixIndex::KeepSparse(std::uint16_t code, std::vector<std::uint16_t>& offsets) {
+  if (const std::uint64_t* open = OpenBitmap(code)) {
+    for (std::uint32_t word = 0; word < BlockWords; ++word) {
+      for (std::uint64_t bits = open[word]; bits != 0; bits &= bits - 1)
+        offsets.push_back(static_cast<std::uint16_t>(word * 64 + static_cast<std::uint32_t>(std::countr_zero(bits))));
+    }
+    return;
+  }
+  offsets.insert(offsets.end(), open_[code].begin(), open_[code].end());
+  open_[code] = {};
+}
+
+// The next block opens with a bitmap, empty, for each code dense in the block just sealed.
+void PrefixIndex::OpenNext(const FullBlock& sealed) {
+  std::fill(openBitmapOf_.begin(), openBitmapOf_.end(), NoBitmap);
+  for (std::size_t number = 0; number < sealed.DenseCodes.size(); ++number)
+    openBitmapOf_[sealed.DenseCodes[number]] = static_cast<std::uint16_t>(number);
+  openBitmaps_.assign(sealed.DenseCodes.size() * BitmapStride, 0);
 }
 
 void PrefixIndex::FindCandidates(std::span<const std::uint16_t> codes, std::uint32_t older, const Take& take) {
@@ -113,7 +168,7 @@ bool PrefixIndex::FindInBlock(std::uint32_t block, std::uint32_t end, const Take
   else
     GatherOpen();
   CountShared();
-  if (!bitmaps_.empty()) sharedDense_.Sum(bitmaps_);
+  if (!bitmaps_.empty()) sharedDense_.Sum(bitmaps_, end);
   TakeCandidates(block * BlockSize, end);
   return !candidates_.empty() && take(candidates_);
 }
@@ -137,6 +192,10 @@ void PrefixIndex::GatherFull(const FullBlock& block) {
 
 void PrefixIndex::GatherOpen() {
   for (const std::uint16_t code : prefix_) {
+    if (const std::uint64_t* bitmap = OpenBitmap(code)) {
+      bitmaps_.push_back(bitmap);
+      continue;
+    }
     const std::vector<std::uint16_t>& list = open_[code];
     if (!list.empty()) ranges_.push_back({list.data(), list.data() + list.size()});
   }

@@ -58,6 +58,11 @@ class PrefixIndex {
   };
 
   void Seal();
+  std::uint64_t* OpenBitmap(std::uint16_t code);
+  std::size_t Held(std::uint16_t code);
+  void KeepDense(std::uint16_t code, std::uint64_t* bitmap);
+  void KeepSparse(std::uint16_t code, std::vector<std::uint16_t>& offsets);
+  void OpenNext(const FullBlock& sealed);
   bool FindInBlock(std::uint32_t block, std::uint32_t end, const Take& take);
   void GatherFull(const FullBlock& block);
   void GatherOpen();
@@ -66,8 +71,13 @@ class PrefixIndex {
 
   std::uint32_t entries_ = 0;
   std::vector<std::unique_ptr<FullBlock>> full_;
-  // The block being filled: for each code, the offsets of the entries whose prefix holds it.
+  // The block being filled: for each code, the offsets of the entries whose prefix holds it. A code
+  // dense in the last full block is kept as a bitmap here already (codes keep their frequency from
+  // one block to the next), so that counting a block still being filled costs what a full one does.
   std::vector<std::vector<std::uint16_t>> open_;
+  std::vector<std::uint64_t> openBitmaps_;   // BitmapStride apart
+  std::vector<std::uint16_t> openBitmapOf_;  // per code, its bitmap's number, or NoBitmap
+  static constexpr std::uint16_t NoBitmap = 0xFFFF;
   std::vector<std::uint16_t> prefix_;  // the current picture's queried prefix
   std::vector<ListRange> ranges_;
   std::vector<const std::uint64_t*> bitmaps_;

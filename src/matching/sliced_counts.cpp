@@ -1,5 +1,6 @@
 #include "matching/sliced_counts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -85,10 +86,11 @@ SlicedCounts::SlicedCounts(std::uint32_t words) : words_(words) {
 // with AVX-512, a carry-save adder is two ternary-logic instructions instead of five, on registers
 // as wide as Lanes.
 [[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]]
-void SlicedCounts::Sum(std::span<const std::uint64_t* const> bitmaps) {
+void SlicedCounts::Sum(std::span<const std::uint64_t* const> bitmaps, std::uint32_t end) {
+  const std::uint32_t words = std::min(words_, (end + 63) / 64);
   // Word by word through all the bitmaps, so that the counts never leave the registers.
-  for (std::uint32_t word = 0; word < words_; word += WordsPerLanes) {
-    if (word % WordsPerLine == 0 && word + WordsAhead < words_)
+  for (std::uint32_t word = 0; word < words; word += WordsPerLanes) {
+    if (word % WordsPerLine == 0 && word + WordsAhead < words)
       for (const std::uint64_t* bitmap : bitmaps) __builtin_prefetch(bitmap + word + WordsAhead);
     Counter counter;
     std::size_t next = 0;

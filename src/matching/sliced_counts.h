@@ -18,8 +18,9 @@ class SlicedCounts {
   // For blocks of words 64-bit words, which every bitmap summed holds.
   explicit SlicedCounts(std::uint32_t words);
 
-  // Replaces the counts by the sum of bitmaps.
-  void Sum(std::span<const std::uint64_t* const> bitmaps);
+  // Replaces the counts of the entries below end by the sum of bitmaps; the others' are left as they
+  // were, or may be summed too.
+  void Sum(std::span<const std::uint64_t* const> bitmaps, std::uint32_t end);
 
   // The entries of word whose count is Saturation / 2 or more, one bit each.
   std::uint64_t HalfOrMore(std::uint32_t word) const { return slices_[Eights][word] | slices_[Sixteens][word]; }

@@ -109,6 +109,30 @@ TEST(PrefixIndexTest, AddsWhatListsAndBitmapsShareAcrossBlocks) {
   }
 }
 
+// A code keeps the form it had in the last full block while the next block fills: here the codes
+// common in one block are rare in the next and common again in the one after, so that their entries
+// pass from bitmaps to lists and back when a block is sealed.
+TEST(PrefixIndexTest, FindsEntriesOfCodesWhoseFrequencyChangesFromBlockToBlock) {
+  constexpr std::uint32_t Block = 65536;
+  std::mt19937 random(53);
+  std::vector<Codes> entries;
+  PrefixIndex index;
+  for (std::uint32_t entry = 0; entry < 3 * Block + 10000; ++entry) {
+    const bool common = (entry / Block) % 2 == 0 || random() % 100 == 0;
+    Codes codes = Draw(random, 250, 2000);
+    if (!common) std::transform(codes.begin(), codes.end(), codes.begin(), [](std::uint16_t c) { return c + 2000; });
+    entries.push_back(codes);
+    index.Add(entries.back());
+  }
+  for (const std::uint32_t older : {3 * Block + 10000, 3 * Block, 2 * Block + 5, Block + 20000}) {
+    SCOPED_TRACE(older);
+    const Codes query = Draw(random, 250, 2000);
+    const std::vector<std::uint32_t> expected = Expected(entries, query, older);
+    EXPECT_GT(expected.size(), older / 10);
+    EXPECT_EQ(Found(index, query, older), expected);
+  }
+}
+
 TEST(PrefixIndexTest, StopsOnceTakeAnswersTrue) {
   std::mt19937 random(43);
   PrefixIndex index;

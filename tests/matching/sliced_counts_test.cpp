@@ -13,14 +13,16 @@ namespace {
 constexpr std::uint32_t Words = 8;
 
 // Every entry's count, and which entries reach half the saturation, against adding the bits one by
-// one: around the eight-bitmap groups the adders work in, and past saturation.
+// one: around the eight-bitmap groups the adders work in, past saturation, and for the first entries
+// only, after a sum of other bitmaps.
 TEST(SlicedCountsTest, CountsEachEntrysBitsUpToSaturation) {
   struct Case {
     int Bitmaps;
     double Set;  // how likely a bit is set
+    std::uint32_t End = Words * 64;
   };
-  const Case cases[] = {{0, 0.5},  {1, 0.5},  {7, 0.5},  {8, 0.5},  {9, 0.5},
-                        {15, 0.5}, {16, 0.5}, {17, 0.9}, {23, 0.7}, {40, 0.5}};
+  const Case cases[] = {{0, 0.5},  {1, 0.5},  {7, 0.5},  {8, 0.5},       {9, 0.5},      {15, 0.5},
+                        {16, 0.5}, {17, 0.9}, {23, 0.7}, {40, 0.5, 100}, {3, 0.2, 257}, {40, 0.5}};
   std::mt19937_64 random(7);
   SlicedCounts counts(Words);
   for (const Case& c : cases) {
@@ -38,8 +40,8 @@ TEST(SlicedCountsTest, CountsEachEntrysBitsUpToSaturation) {
       }
       pointers.push_back(bitmap.data());
     }
-    counts.Sum(pointers);
-    for (std::uint32_t entry = 0; entry < Words * 64; ++entry) {
+    counts.Sum(pointers, c.End);
+    for (std::uint32_t entry = 0; entry < c.End; ++entry) {
       const int count = std::min(expected[entry], SlicedCounts::Saturation);
       ASSERT_EQ(counts.Count(entry), count) << entry;
       ASSERT_EQ((counts.HalfOrMore(entry / 64) >> (entry % 64)) & 1, count >= SlicedCounts::Saturation / 2) << entry;
