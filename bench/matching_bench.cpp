@@ -170,11 +170,15 @@ PassResult MatchingPass(const SyntheticScan& scan, int count, bool useIndex) {
   PassResult result;
   const auto start = Clock::now();
   PairFinder finder(*scan.Pictures, false, useIndex);
+  auto keep = [&](const std::vector<PairFinder::Outcome>& outcomes) {
+    for (const PairFinder::Outcome& outcome : outcomes)
+      if (outcome.Pair) result.Pairs.push_back(*outcome.Pair);
+  };
   for (std::int32_t k = 0; k < count; ++k) {
-    const PictureAnalysis analysis = scan.AnalysisOf(k);
-    if (auto pair = finder.FindMatch(k, analysis, [] { return true; })) result.Pairs.push_back(*pair);
-    finder.Add(k, analysis);
+    finder.Submit(k, scan.AnalysisOf(k), [] { return true; });
+    keep(finder.Ready());
   }
+  keep(finder.Finish());
   result.Seconds = Seconds(start);
   return result;
 }
@@ -209,9 +213,9 @@ std::size_t SampleMismatches(const SyntheticScan& scan, int count, const std::ve
       if (agreeing >= MatchCount) plain = TPicturePair{i, k, *SimilarityOfScore(AgreementScore(agreeing))};
     }
     const TPicturePair* indexed = pairOf[static_cast<std::size_t>(k)];
-    const bool same = plain ? indexed != nullptr && indexed->PicIndex1 == plain->PicIndex1 &&
-                                  indexed->Similarity == plain->Similarity
-                            : indexed == nullptr;
+    const bool same =
+        plain ? indexed != nullptr && indexed->PicIndex1 == plain->PicIndex1 && indexed->Similarity == plain->Similarity
+              : indexed == nullptr;
     mismatches += !same;
   }
   return mismatches;

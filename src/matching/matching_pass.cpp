@@ -34,15 +34,22 @@ void MatchingPass::MatchPictures() {
   if (pipeline == nullptr) workspace_ = std::make_unique<AnalysisWorkspace>();
   for (std::int32_t k = 0; k < catalogue_.PicListCapacity; ++k) {
     host_.PumpMessages();
-    if (scanStopped_) return;
+    if (scanStopped_) {
+      Keep(finder_.Finish());
+      return;
+    }
     catalogue_.LastPicIndex = k;
     const PictureAnalysis analysis = pipeline != nullptr
-                                        ? pipeline->Take(k, pump)
-                                        : AnalysePicture(catalogue_.FullPath(k), settings_, cache_, *workspace_);
+                                         ? pipeline->Take(k, pump)
+                                         : AnalysePicture(catalogue_.FullPath(k), settings_, cache_, *workspace_);
     if (!Record(k, analysis)) continue;
-    if (!CompareWithEarlier(k, analysis)) return;
-    ShowProgress(k + 1);
+    if (!CompareWithEarlier(k, analysis)) {
+      Keep(finder_.Finish());
+      return;
+    }
+    Keep(finder_.Ready());
   }
+  Keep(finder_.Finish());
   ShowProgress(catalogue_.LastPicIndex + 1);
 }
 
@@ -72,19 +79,22 @@ bool MatchingPass::Record(std::int32_t k, const PictureAnalysis& analysis) {
 
 // False when a stop cut the comparisons short: their outcome is unknown, so nothing is kept.
 bool MatchingPass::CompareWithEarlier(std::int32_t k, const PictureAnalysis& analysis) {
-  bool cut = false;
-  const auto pair = finder_.FindMatch(k, analysis, [&] {
+  return finder_.Submit(k, analysis, [this] {
     host_.PumpMessages();
-    cut = scanStopped_;
-    return !cut;
+    return !scanStopped_;
   });
-  if (cut) return false;
-  finder_.Add(k, analysis);
-  if (!pair) return true;
-  catalogue_.AppendPair(*pair);
-  host_.SetCaption(Caption::CurrentDuplicatesFound,
-                   std::string(CurrentDuplicatesPrefix) + std::to_string(catalogue_.LastPairIndex + 1));
-  return true;
+}
+
+// The pairs of pictures whose comparisons are done, in catalogue order, and the progress they make.
+void MatchingPass::Keep(const std::vector<PairFinder::Outcome>& outcomes) {
+  for (const PairFinder::Outcome& outcome : outcomes) {
+    if (outcome.Pair) {
+      catalogue_.AppendPair(*outcome.Pair);
+      host_.SetCaption(Caption::CurrentDuplicatesFound,
+                       std::string(CurrentDuplicatesPrefix) + std::to_string(catalogue_.LastPairIndex + 1));
+    }
+    ShowProgress(outcome.K + 1);
+  }
 }
 
 void MatchingPass::ShowProgress(std::int32_t done) {

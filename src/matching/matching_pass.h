@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/analyse_picture.h"
 #include "analysis/picture_cache.h"
@@ -38,6 +39,7 @@ class MatchingPass {
   std::unique_ptr<AnalysisPipeline> StartPipeline(PictureCache* sharedCache);
   bool Record(std::int32_t k, const PictureAnalysis& analysis);
   bool CompareWithEarlier(std::int32_t k, const PictureAnalysis& analysis);
+  void Keep(const std::vector<PairFinder::Outcome>& outcomes);
   void ShowProgress(std::int32_t done);
 
   Catalogue& catalogue_;

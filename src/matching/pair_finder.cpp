@@ -1,6 +1,7 @@
 #include "matching/pair_finder.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "analysis/file_probe.h"
@@ -45,7 +46,7 @@ PairFinder::PairFinder(const Catalogue& catalogue, bool identicalOnly, bool useI
 PairFinder::~PairFinder() = default;
 
 void PairFinder::Add(std::int32_t k, const PictureAnalysis& analysis) {
-  if (!earlier_.empty() && k <= earlier_.back().Index) throw std::logic_error("pictures are added in catalogue order");
+  CheckNext(k, analysis);
   const TPicInfo& picture = At(catalogue_, k);
   Earlier earlier{.Probe = ProbeDigest(analysis.PreBuffer),
                   .ShapeRatio = ShapeRatio(picture),
@@ -62,6 +63,40 @@ void PairFinder::Add(std::int32_t k, const PictureAnalysis& analysis) {
     if (useIndex_) index_.Add({earlier.Codes, earlier.CodeCount});
   }
   earlier_.push_back(earlier);
+}
+
+// What Add refuses, refused before anything is changed.
+void PairFinder::CheckNext(std::int32_t k, const PictureAnalysis& analysis) const {
+  if (!earlier_.empty() && k <= earlier_.back().Index) throw std::logic_error("pictures are added in catalogue order");
+  if (!identicalOnly_) RequirePossible(analysis);
+}
+
+bool PairFinder::Submit(std::int32_t k, const PictureAnalysis& analysis, const std::function<bool()>& goOn) {
+  CheckNext(k, analysis);
+  StopLatch going(goOn);
+  auto copy = FindCopy(k, ProbeDigest(analysis.PreBuffer), std::ref(going));
+  if (going.Stopped()) return false;
+  if (submittedBits_.size() == submitted_.size()) submittedBits_.push_back(std::make_unique<CodeBits>());
+  CodeBits& bits = *submittedBits_[submitted_.size()];
+  if (!copy && !identicalOnly_) bits.Assign(analysis);
+  submitted_.push_back(copy || identicalOnly_ ? Search{.K = k, .Found = copy} : CompareRecent(k, bits));
+  Add(k, analysis);
+  return true;
+}
+
+std::vector<PairFinder::Outcome> PairFinder::Ready() {
+  return submitted_.size() < BatchSize ? std::vector<Outcome>{} : Finish();
+}
+
+std::vector<PairFinder::Outcome> PairFinder::Finish() {
+  std::vector<PrefixIndex::Query> queries;
+  for (Search& search : submitted_)
+    if (!search.Found && search.Older > 0) queries.push_back(IndexQuery(search));
+  index_.FindCandidates(queries);
+  std::vector<Outcome> outcomes;
+  for (const Search& search : submitted_) outcomes.push_back({search.K, search.Found});
+  submitted_.clear();
+  return outcomes;
 }
 
 const std::uint16_t* PairFinder::KeepCodes(const std::vector<std::uint16_t>& codes) {
@@ -87,7 +122,10 @@ std::optional<TPicturePair> PairFinder::FindMatch(std::int32_t k, const PictureA
   // An exact copy outranks a nearer look-alike: a copy is always reported as a copy.
   if (auto copy = FindCopy(k, ProbeDigest(analysis.PreBuffer), std::ref(going))) return copy;
   if (identicalOnly_ || going.Stopped()) return std::nullopt;
-  return FindLookAlike(k, analysis);
+  current_->Assign(analysis);
+  Search search = CompareRecent(k, *current_);
+  if (search.Older > 0) index_.FindCandidates(std::array{IndexQuery(search)});
+  return search.Found;
 }
 
 // The nearest earlier file with the same bytes as picture k. Only equal probes call for the byte
@@ -121,39 +159,41 @@ void PairFinder::Prefetch(std::uint32_t entry) const {
     __builtin_prefetch(codes + offset);
 }
 
-std::optional<TPicturePair> PairFinder::Verify(std::uint32_t entry, std::int32_t k, double shapeRatio,
-                                               const FileIdentity& identity) const {
+std::optional<TPicturePair> PairFinder::Verify(std::uint32_t entry, const Search& search) const {
   const Earlier& earlier = earlier_[entry];
-  if (earlier.CodeCount < MatchCount || !Comparable(earlier, shapeRatio, identity)) return std::nullopt;
-  const int count = CompactAgreementCount({earlier.Codes, earlier.CodeCount}, *current_, MatchCount);
+  if (earlier.CodeCount < MatchCount || !Comparable(earlier, search.ShapeRatio, search.Identity)) return std::nullopt;
+  const int count = CompactAgreementCount({earlier.Codes, earlier.CodeCount}, *search.Bits, MatchCount);
   if (count < MatchCount) return std::nullopt;
-  return TPicturePair{earlier.Index, k, *SimilarityOfScore(AgreementScore(count))};
+  return TPicturePair{earlier.Index, search.K, *SimilarityOfScore(AgreementScore(count))};
 }
 
-// The nearest earlier picture whose signature agrees with k's in 125 tokens or more.
-std::optional<TPicturePair> PairFinder::FindLookAlike(std::int32_t k, const PictureAnalysis& analysis) {
+// Picture k's search for the nearest earlier picture whose signature agrees with bits in 125 tokens
+// or more, as far as the newest earlier pictures go. Without the index every earlier picture is
+// compared, newest first. With it only the newest RecentFirst are: in a run of look-alikes (a burst,
+// a time-lapse) the match is among them, where the index would gather nearly every earlier picture
+// of the run as a candidate. Comparing a picture that is no candidate finds no match, so the order
+// stays the plain scan's.
+PairFinder::Search PairFinder::CompareRecent(std::int32_t k, const CodeBits& bits) const {
   const TPicInfo& picture = At(catalogue_, k);
-  const double shapeRatio = ShapeRatio(picture);
-  current_->Assign(analysis);
-  // Without the index every earlier picture is compared, newest first. With it only the newest
-  // RecentFirst are: in a run of look-alikes (a burst, a time-lapse) the match is among them,
-  // where the index would gather nearly every earlier picture of the run as a candidate.
-  // Comparing a picture that is no candidate finds no match, so the order stays the plain scan's.
+  Search search{.K = k, .ShapeRatio = ShapeRatio(picture), .Identity = picture.Identity, .Bits = &bits};
   const std::size_t older = useIndex_ && earlier_.size() > RecentFirst ? earlier_.size() - RecentFirst : 0;
-  for (std::size_t entry = earlier_.size(); entry-- > older;) {
+  for (std::size_t entry = earlier_.size(); entry-- > older && !search.Found;) {
     if (entry >= older + PrefetchDistance) Prefetch(static_cast<std::uint32_t>(entry - PrefetchDistance));
-    if (auto pair = Verify(static_cast<std::uint32_t>(entry), k, shapeRatio, picture.Identity)) return pair;
+    search.Found = Verify(static_cast<std::uint32_t>(entry), search);
   }
-  std::optional<TPicturePair> found;
-  index_.FindCandidates(current_->Codes(), static_cast<std::uint32_t>(older),
-                        [&](std::span<const std::uint32_t> candidates) {
-                          for (std::size_t i = 0; i < candidates.size() && !found; ++i) {
-                            if (i + PrefetchDistance < candidates.size()) Prefetch(candidates[i + PrefetchDistance]);
-                            found = Verify(candidates[i], k, shapeRatio, picture.Identity);
-                          }
-                          return found.has_value();
-                        });
-  return found;
+  if (!search.Found) search.Older = static_cast<std::uint32_t>(older);
+  return search;
+}
+
+// The rest of search, through the index: its candidates compared in full, nearest first.
+PrefixIndex::Query PairFinder::IndexQuery(Search& search) const {
+  return {search.Bits->Codes(), search.Older, [this, &search](std::span<const std::uint32_t> candidates) {
+            for (std::size_t i = 0; i < candidates.size() && !search.Found; ++i) {
+              if (i + PrefetchDistance < candidates.size()) Prefetch(candidates[i + PrefetchDistance]);
+              search.Found = Verify(candidates[i], search);
+            }
+            return search.Found.has_value();
+          }};
 }
 
 }  // namespace tessimar

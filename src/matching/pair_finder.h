@@ -40,31 +40,60 @@ class PairFinder {
   // std::invalid_argument for lists that no analysis writes (PossibleSignature).
   void Add(std::int32_t k, const PictureAnalysis& analysis);
 
+  // What FindMatch found for picture K.
+  struct Outcome {
+    std::int32_t K = 0;
+    std::optional<TPicturePair> Pair;
+  };
+  // FindMatch and then Add, with the same pairs, but the look-alike searches through the index of
+  // up to BatchSize pictures run together (PrefixIndex::FindCandidates), so that their outcomes
+  // come later. False, with nothing kept of k, once goOn answered false. Throws as FindMatch does.
+  bool Submit(std::int32_t k, const PictureAnalysis& analysis, const std::function<bool()>& goOn);
+  // The outcomes of the pictures submitted and not handed out yet, in their order: all of them
+  // once BatchSize wait, none before.
+  std::vector<Outcome> Ready();
+  // The outcomes of every picture submitted and not handed out yet, in their order.
+  std::vector<Outcome> Finish();
+
  private:
   // How many comparisons ahead the signatures are fetched.
   static constexpr std::size_t PrefetchDistance = 4;
   // How many of the newest earlier pictures are compared before the index is asked.
   static constexpr std::size_t RecentFirst = 32;
+  // How many submitted pictures wait for their look-alike searches. No more than RecentFirst: the
+  // index is never asked for a picture submitted with the one searching.
+  static constexpr std::size_t BatchSize = RecentFirst;
   // Codes are kept in chunks of this many, which never move: one growing array would be copied
   // whole, and held twice meanwhile, each time it grew.
   static constexpr std::size_t CodeChunk = std::size_t{1} << 20;
 
   // What the comparisons read of one earlier picture.
   struct Earlier {
-    std::uint64_t Probe = 0;                 // ProbeDigest
-    const std::uint16_t* Codes = nullptr;    // its signature's codes, ascending
+    std::uint64_t Probe = 0;               // ProbeDigest
+    const std::uint16_t* Codes = nullptr;  // its signature's codes, ascending
     double ShapeRatio = 0;
     FileIdentity Identity;
     std::int32_t Index = 0;
     std::uint16_t CodeCount = 0;  // 0 for a signature that can never match
   };
 
+  // One picture's search for a look-alike.
+  struct Search {
+    std::int32_t K = 0;
+    double ShapeRatio = 0;
+    FileIdentity Identity;
+    const CodeBits* Bits = nullptr;
+    std::uint32_t Older = 0;  // the index is asked for the entries before this one; none for 0
+    std::optional<TPicturePair> Found;
+  };
+
+  void CheckNext(std::int32_t k, const PictureAnalysis& analysis) const;
   const std::uint16_t* KeepCodes(const std::vector<std::uint16_t>& codes);
   bool Comparable(const Earlier& earlier, double shapeRatio, const FileIdentity& identity) const;
   std::optional<TPicturePair> FindCopy(std::int32_t k, std::uint64_t probe, const std::function<bool()>& goOn);
-  std::optional<TPicturePair> FindLookAlike(std::int32_t k, const PictureAnalysis& analysis);
-  std::optional<TPicturePair> Verify(std::uint32_t entry, std::int32_t k, double shapeRatio,
-                                     const FileIdentity& identity) const;
+  Search CompareRecent(std::int32_t k, const CodeBits& bits) const;
+  PrefixIndex::Query IndexQuery(Search& search) const;
+  std::optional<TPicturePair> Verify(std::uint32_t entry, const Search& search) const;
   void Prefetch(std::uint32_t entry) const;
 
   const Catalogue& catalogue_;
@@ -77,6 +106,8 @@ class PairFinder {
   CopyFinder copies_;
   PrefixIndex index_;
   std::unique_ptr<CodeBits> current_;
+  std::vector<Search> submitted_;
+  std::vector<std::unique_ptr<CodeBits>> submittedBits_;  // submitted_[i]'s in submittedBits_[i]
 };
 
 }  // namespace tessimar

@@ -147,26 +147,32 @@ void PrefixIndex::OpenNext(const FullBlock& sealed) {
   openBitmaps_.assign(sealed.DenseCodes.size() * BitmapStride, 0);
 }
 
-void PrefixIndex::FindCandidates(std::span<const std::uint16_t> codes, std::uint32_t older, const Take& take) {
-  const std::size_t length = PrefixLength(codes.size());
-  if (length == 0 || older == 0) return;
-  prefix_.assign(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(length));
-  older = std::min(older, entries_);
-  for (std::uint32_t block = (older - 1) / BlockSize + 1; block-- > 0;) {
-    const std::uint32_t end = std::min(older - block * BlockSize, BlockSize);
-    if (FindInBlock(block, end, take)) return;
+void PrefixIndex::FindCandidates(std::span<const Query> queries) {
+  // Per query: its entries, none once its search has ended.
+  std::vector<std::uint32_t> older(queries.size());
+  for (std::size_t query = 0; query < queries.size(); ++query)
+    if (PrefixLength(queries[query].Codes.size()) > 0) older[query] = std::min(queries[query].Older, entries_);
+  const std::uint32_t newest = older.empty() ? 0 : *std::ranges::max_element(older);
+  for (std::uint32_t block = (newest + BlockSize - 1) / BlockSize; block-- > 0;) {
+    for (std::size_t query = 0; query < queries.size(); ++query) {
+      if (older[query] <= block * BlockSize) continue;
+      const std::span<const std::uint16_t> codes = queries[query].Codes;
+      const std::uint32_t end = std::min(older[query] - block * BlockSize, BlockSize);
+      if (FindInBlock(codes.first(PrefixLength(codes.size())), block, end, queries[query].Found)) older[query] = 0;
+    }
   }
 }
 
 // The block's entries below offset end that are candidates, handed to take: a match ends the search
 // before the older blocks.
-bool PrefixIndex::FindInBlock(std::uint32_t block, std::uint32_t end, const Take& take) {
+bool PrefixIndex::FindInBlock(std::span<const std::uint16_t> prefix, std::uint32_t block, std::uint32_t end,
+                              const Take& take) {
   ranges_.clear();
   bitmaps_.clear();
   if (block < full_.size())
-    GatherFull(*full_[block]);
+    GatherFull(*full_[block], prefix);
   else
-    GatherOpen();
+    GatherOpen(prefix);
   CountShared();
   if (!bitmaps_.empty()) sharedDense_.Sum(bitmaps_, end);
   TakeCandidates(block * BlockSize, end);
@@ -174,9 +180,9 @@ bool PrefixIndex::FindInBlock(std::uint32_t block, std::uint32_t end, const Take
 }
 
 // The lists and bitmaps of the current picture's prefix codes in a full block.
-void PrefixIndex::GatherFull(const FullBlock& block) {
+void PrefixIndex::GatherFull(const FullBlock& block, std::span<const std::uint16_t> prefix) {
   auto dense = block.DenseCodes.begin();
-  for (const std::uint16_t code : prefix_) {
+  for (const std::uint16_t code : prefix) {
     const std::uint32_t first = block.Starts[code];
     const std::uint32_t last = block.Starts[code + 1];
     if (first != last) {
@@ -190,8 +196,8 @@ void PrefixIndex::GatherFull(const FullBlock& block) {
   }
 }
 
-void PrefixIndex::GatherOpen() {
-  for (const std::uint16_t code : prefix_) {
+void PrefixIndex::GatherOpen(std::span<const std::uint16_t> prefix) {
+  for (const std::uint16_t code : prefix) {
     if (const std::uint64_t* bitmap = OpenBitmap(code)) {
       bitmaps_.push_back(bitmap);
       continue;

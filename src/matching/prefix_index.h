@@ -30,10 +30,17 @@ class PrefixIndex {
   // Indexes the next entry, numbered from 0, by its codes, ascending.
   void Add(std::span<const std::uint16_t> codes);
 
-  // Hands the entries before older that share PrefixExtra prefix codes with codes (ascending) to
-  // take, a block at a time, newest first, until take answers true.
+  // One search: the entries before Older that share PrefixExtra prefix codes with Codes (ascending)
+  // are handed to Found, a block at a time, newest first, until Found answers true.
   using Take = std::function<bool(std::span<const std::uint32_t> candidates)>;
-  void FindCandidates(std::span<const std::uint16_t> codes, std::uint32_t older, const Take& take);
+  struct Query {
+    std::span<const std::uint16_t> Codes;
+    std::uint32_t Older = 0;
+    Take Found;
+  };
+  // Runs each search as if alone, but a block is counted for all of them before the next one is
+  // read, so that its lists and bitmaps come from memory once rather than once a search.
+  void FindCandidates(std::span<const Query> queries);
 
  private:
   // Entries are indexed and counted in blocks of this many: a list holds an entry as its 16-bit
@@ -63,9 +70,9 @@ class PrefixIndex {
   void KeepDense(std::uint16_t code, std::uint64_t* bitmap);
   void KeepSparse(std::uint16_t code, std::vector<std::uint16_t>& offsets);
   void OpenNext(const FullBlock& sealed);
-  bool FindInBlock(std::uint32_t block, std::uint32_t end, const Take& take);
-  void GatherFull(const FullBlock& block);
-  void GatherOpen();
+  bool FindInBlock(std::span<const std::uint16_t> prefix, std::uint32_t block, std::uint32_t end, const Take& take);
+  void GatherFull(const FullBlock& block, std::span<const std::uint16_t> prefix);
+  void GatherOpen(std::span<const std::uint16_t> prefix);
   void CountShared();
   void TakeCandidates(std::uint32_t base, std::uint32_t end);
 
@@ -78,7 +85,6 @@ class PrefixIndex {
   std::vector<std::uint64_t> openBitmaps_;   // BitmapStride apart
   std::vector<std::uint16_t> openBitmapOf_;  // per code, its bitmap's number, or NoBitmap
   static constexpr std::uint16_t NoBitmap = 0xFFFF;
-  std::vector<std::uint16_t> prefix_;  // the current picture's queried prefix
   std::vector<ListRange> ranges_;
   std::vector<const std::uint64_t*> bitmaps_;
   // Per entry of the block being counted: prefix codes shared with the current picture through its

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -170,6 +171,8 @@ TEST(PairFinderTest, TheIndexFindsWhatEveryComparisonFinds) {
       RandomScan scan(seed, 500);
       PairFinder plain(scan.catalogue, identicalOnly, false);
       PairFinder indexed(scan.catalogue, identicalOnly, true);
+      PairFinder batched(scan.catalogue, identicalOnly, true);
+      std::vector<PairFinder::Outcome> expectedOutcomes, fromBatches;
       int pairs = 0, copies = 0, threshold = 0;
       for (std::int32_t k = 0; k < scan.catalogue.PicListCapacity; ++k) {
         if (scan.catalogue.PicList[k].CCVStage != TCCVStage::Full) continue;
@@ -180,6 +183,9 @@ TEST(PairFinderTest, TheIndexFindsWhatEveryComparisonFinds) {
         const auto fromIndex = indexed.FindMatch(k, analysis, goOn);
         plain.Add(k, analysis);
         indexed.Add(k, analysis);
+        ASSERT_TRUE(batched.Submit(k, analysis, goOn));
+        std::ranges::copy(batched.Ready(), std::back_inserter(fromBatches));
+        expectedOutcomes.push_back({k, expected});
         SCOPED_TRACE("picture " + std::to_string(k) + ": expected " + Describe(expected));
         for (const auto* found : {&fromPlain, &fromIndex}) {
           ASSERT_EQ(found->has_value(), expected.has_value()) << Describe(*found);
@@ -191,6 +197,12 @@ TEST(PairFinderTest, TheIndexFindsWhatEveryComparisonFinds) {
         pairs += expected.has_value();
         copies += expected && expected->Similarity == 100;
         threshold += expected && expected->Similarity == 1;
+      }
+      std::ranges::copy(batched.Finish(), std::back_inserter(fromBatches));
+      ASSERT_EQ(fromBatches.size(), expectedOutcomes.size());
+      for (std::size_t i = 0; i < fromBatches.size(); ++i) {
+        EXPECT_EQ(fromBatches[i].K, expectedOutcomes[i].K);
+        EXPECT_EQ(Describe(fromBatches[i].Pair), Describe(expectedOutcomes[i].Pair)) << "picture " << fromBatches[i].K;
       }
       EXPECT_GT(copies, 10);
       if (!identicalOnly) {
@@ -205,8 +217,8 @@ TEST(PairFinderTest, TheIndexFindsWhatEveryComparisonFinds) {
 // analysis writes; the finder refuses others rather than compare them wrongly.
 TEST(PairFinderTest, ListsAnAnalysisCannotWriteAreRefused) {
   RandomScan scan(7, 40);
-  const std::int32_t first = *std::find_if(scan.analysed.begin(), scan.analysed.end(),
-                                           [&](int k) { return scan.tokens[k].size() == 250; });
+  const std::int32_t first =
+      *std::find_if(scan.analysed.begin(), scan.analysed.end(), [&](int k) { return scan.tokens[k].size() == 250; });
   const PictureAnalysis written = scan.analyses[first];
   ASSERT_EQ(written.WaveletCoefsNeg[SignatureSize - 1], TWaveletPoint{});
   struct Case {
@@ -216,7 +228,10 @@ TEST(PairFinderTest, ListsAnAnalysisCannotWriteAreRefused) {
   const Case cases[] = {
       {"a position listed twice", [](PictureAnalysis& a) { a.WaveletCoefsPos[1] = a.WaveletCoefsPos[0]; }},
       {"a position of both signs", [](PictureAnalysis& a) { a.WaveletCoefsNeg[0] = a.WaveletCoefsPos[0]; }},
-      {"a position outside the array", [](PictureAnalysis& a) { a.WaveletCoefsPos[0] = {NumberOfPixels, 0}; }},
+      {"a position outside the array",
+       [](PictureAnalysis& a) {
+         a.WaveletCoefsPos[0] = {NumberOfPixels, 0};
+       }},
       {"more than 250 in all",
        [](PictureAnalysis& a) {
          for (int slot = 0; slot < SignatureSize; ++slot) a.WaveletCoefsNeg[slot] = {100 + slot / 128, slot % 128};
@@ -290,21 +305,33 @@ TEST(PairFinderTest, FilesOfOneProbeAndSizeAreReadABoundedNumberOfTimesEach) {
   EXPECT_LT(blocks, 10 * Count);
 }
 
+// A picture whose comparison is cut finds nothing; submitted, it is not kept either, and the
+// pictures submitted before it keep their outcomes.
 TEST(PairFinderTest, NoFileIsReadOnceGoOnAnswersFalse) {
   RandomScan scan(5, 200);
   PairFinder indexed(scan.catalogue, false, true);
+  PairFinder batched(scan.catalogue, false, true);
+  std::vector<std::int32_t> kept, outcomes;
   int calls = 0, stopped = 0;
   for (std::int32_t k = 0; k < scan.catalogue.PicListCapacity; ++k) {
     if (scan.catalogue.PicList[k].CCVStage != TCCVStage::Full) continue;
     calls = 0;
     const auto found = indexed.FindMatch(k, scan.analyses[k], [&] { return ++calls < 2; });
     indexed.Add(k, scan.analyses[k]);
+    int batchedCalls = 0;
+    const bool submitted = batched.Submit(k, scan.analyses[k], [&] { return ++batchedCalls < 2; });
+    EXPECT_EQ(submitted, batchedCalls < 2) << "picture " << k;
+    if (submitted) kept.push_back(k);
+    for (const PairFinder::Outcome& outcome : batched.Ready()) outcomes.push_back(outcome.K);
     if (calls < 2) continue;
     ++stopped;
     EXPECT_EQ(calls, 2) << "picture " << k;
     EXPECT_FALSE(found.has_value()) << "picture " << k;
   }
   EXPECT_GT(stopped, 5);
+  for (const PairFinder::Outcome& outcome : batched.Finish()) outcomes.push_back(outcome.K);
+  EXPECT_EQ(outcomes, kept);
+  EXPECT_LT(kept.size(), 200u - 5);
 }
 
 TEST(CompactSignatureTest, CountsAsTheListsAgainstTheCoefficientArray) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <set>
 #include <vector>
@@ -40,12 +41,17 @@ std::vector<std::uint32_t> Expected(const std::vector<Codes>& entries, const Cod
   return expected;
 }
 
+// A search that takes every candidate.
+PrefixIndex::Query Collect(const Codes& query, std::uint32_t older, std::vector<std::uint32_t>& found) {
+  return {query, older, [&found](std::span<const std::uint32_t> candidates) {
+            found.insert(found.end(), candidates.begin(), candidates.end());
+            return false;
+          }};
+}
+
 std::vector<std::uint32_t> Found(PrefixIndex& index, const Codes& query, std::uint32_t older) {
   std::vector<std::uint32_t> found;
-  index.FindCandidates(query, older, [&](std::span<const std::uint32_t> candidates) {
-    found.insert(found.end(), candidates.begin(), candidates.end());
-    return false;
-  });
+  index.FindCandidates(std::array{Collect(query, older, found)});
   return found;
 }
 
@@ -100,12 +106,19 @@ TEST(PrefixIndexTest, AddsWhatListsAndBitmapsShareAcrossBlocks) {
     entries.push_back(draw(rareOfQuery));
     index.Add(entries.back());
   }
-  for (const std::uint32_t older : {140000u, 131073u, 131072u, 131071u, 65537u, 65536u, 1000u}) {
-    SCOPED_TRACE(older);
-    const std::vector<std::uint32_t> expected = Expected(entries, query, older);
-    EXPECT_GT(expected.size(), older / 10);
-    EXPECT_LT(expected.size(), older - older / 10);
-    EXPECT_EQ(Found(index, query, older), expected);
+  // Searches of one query for several olders, alone and all at once.
+  const std::vector<std::uint32_t> olders{140000u, 131073u, 131072u, 131071u, 65537u, 65536u, 1000u};
+  std::vector<std::vector<std::uint32_t>> together(olders.size());
+  std::vector<PrefixIndex::Query> queries;
+  for (std::size_t i = 0; i < olders.size(); ++i) queries.push_back(Collect(query, olders[i], together[i]));
+  index.FindCandidates(queries);
+  for (std::size_t i = 0; i < olders.size(); ++i) {
+    SCOPED_TRACE(olders[i]);
+    const std::vector<std::uint32_t> expected = Expected(entries, query, olders[i]);
+    EXPECT_GT(expected.size(), olders[i] / 10);
+    EXPECT_LT(expected.size(), olders[i] - olders[i] / 10);
+    EXPECT_EQ(Found(index, query, olders[i]), expected);
+    EXPECT_EQ(together[i], expected);
   }
 }
 
@@ -133,18 +146,22 @@ TEST(PrefixIndexTest, FindsEntriesOfCodesWhoseFrequencyChangesFromBlockToBlock) 
   }
 }
 
+// A search ends once it is handed what it looks for; one run beside it goes on.
 TEST(PrefixIndexTest, StopsOnceTakeAnswersTrue) {
   std::mt19937 random(43);
   PrefixIndex index;
   const Codes shared = Draw(random, 250, 2000);
-  for (int entry = 0; entry < 40000; ++entry) index.Add(shared);
+  for (int entry = 0; entry < 70000; ++entry) index.Add(shared);
   int blocks = 0;
-  index.FindCandidates(shared, 40000, [&](std::span<const std::uint32_t> candidates) {
-    EXPECT_EQ(candidates.front(), 39999u);
-    ++blocks;
-    return true;
-  });
+  std::vector<std::uint32_t> besides;
+  const PrefixIndex::Query stopping{shared, 69000, [&](std::span<const std::uint32_t> candidates) {
+                                      EXPECT_EQ(candidates.front(), 68999u);
+                                      ++blocks;
+                                      return true;
+                                    }};
+  index.FindCandidates(std::array{stopping, Collect(shared, 70000, besides)});
   EXPECT_EQ(blocks, 1);
+  EXPECT_EQ(besides.size(), 70000u);
 }
 
 }  // namespace
