@@ -47,6 +47,7 @@ void MatchingPass::MatchPictures() {
       Keep(finder_.Finish());
       return;
     }
+    ShowProgress(k + 1);
     Keep(finder_.Ready());
   }
   Keep(finder_.Finish());
@@ -85,15 +86,13 @@ bool MatchingPass::CompareWithEarlier(std::int32_t k, const PictureAnalysis& ana
   });
 }
 
-// The pairs of pictures whose comparisons are done, in catalogue order, and the progress they make.
+// The pairs of pictures whose comparisons are done, in catalogue order.
 void MatchingPass::Keep(const std::vector<PairFinder::Outcome>& outcomes) {
   for (const PairFinder::Outcome& outcome : outcomes) {
-    if (outcome.Pair) {
-      catalogue_.AppendPair(*outcome.Pair);
-      host_.SetCaption(Caption::CurrentDuplicatesFound,
-                       std::string(CurrentDuplicatesPrefix) + std::to_string(catalogue_.LastPairIndex + 1));
-    }
-    ShowProgress(outcome.K + 1);
+    if (!outcome.Pair) continue;
+    catalogue_.AppendPair(*outcome.Pair);
+    host_.SetCaption(Caption::CurrentDuplicatesFound,
+                     std::string(CurrentDuplicatesPrefix) + std::to_string(catalogue_.LastPairIndex + 1));
   }
 }
 

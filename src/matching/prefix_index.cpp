@@ -179,7 +179,7 @@ bool PrefixIndex::FindInBlock(std::span<const std::uint16_t> prefix, std::uint32
   return !candidates_.empty() && take(candidates_);
 }
 
-// The lists and bitmaps of the current picture's prefix codes in a full block.
+// The lists and bitmaps of prefix's codes in a full block.
 void PrefixIndex::GatherFull(const FullBlock& block, std::span<const std::uint16_t> prefix) {
   auto dense = block.DenseCodes.begin();
   for (const std::uint16_t code : prefix) {

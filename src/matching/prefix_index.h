@@ -55,6 +55,7 @@ class PrefixIndex {
   // as a bitmap: at most twice the list's bytes, and counted 64 entries at a time. Photographs'
   // prefixes hold a third of their codes from such lists, which take two thirds of the counting.
   static constexpr std::uint32_t DenseFrom = BlockSize * 3 / 100;
+  static constexpr std::uint16_t NoBitmap = 0xFFFF;
 
   struct FullBlock;
 
@@ -84,7 +85,6 @@ class PrefixIndex {
   std::vector<std::vector<std::uint16_t>> open_;
   std::vector<std::uint64_t> openBitmaps_;   // BitmapStride apart
   std::vector<std::uint16_t> openBitmapOf_;  // per code, its bitmap's number, or NoBitmap
-  static constexpr std::uint16_t NoBitmap = 0xFFFF;
   std::vector<ListRange> ranges_;
   std::vector<const std::uint64_t*> bitmaps_;
   // Per entry of the block being counted: prefix codes shared with the current picture through its
