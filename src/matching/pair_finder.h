@@ -59,7 +59,7 @@ class PairFinder {
   // How many comparisons ahead the signatures are fetched.
   static constexpr std::size_t PrefetchDistance = 4;
   // How many of the newest earlier pictures are compared before the index is asked.
-  static constexpr std::size_t RecentFirst = 32;
+  static constexpr std::size_t RecentFirst = 64;
   // How many submitted pictures wait for their look-alike searches. No more than RecentFirst: the
   // index is never asked for a picture submitted with the one searching.
   static constexpr std::size_t BatchSize = RecentFirst;
