@@ -1,7 +1,5 @@
 #include "matching/prefix_index.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <bit>
 #include <functional>
@@ -16,19 +14,6 @@ namespace {
 std::size_t PrefixLength(std::size_t codes) {
   if (codes < static_cast<std::size_t>(MatchCount)) return 0;
   return std::min(codes, codes - MatchCount + PrefixIndex::PrefixExtra);
-}
-
-// One bit for each of 64 byte counters, set where the count is least or more, least a power of two:
-// sixteen counters to an instruction.
-std::uint64_t AtLeast(const std::uint8_t* counts, int least) {
-  const __m128i high = _mm_set1_epi8(static_cast<char>(~(least - 1)));
-  std::uint64_t flagged = 0;
-  for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + part * 16));
-    const int below = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, high), _mm_setzero_si128()));
-    flagged |= static_cast<std::uint64_t>(~below & 0xFFFF) << (part * 16);
-  }
-  return flagged;
 }
 
 // How many lists ahead of the one being counted the next start is fetched.
@@ -228,25 +213,12 @@ void PrefixIndex::CountShared() {
   }
 }
 
-// The entries of offsets below end, newest first, that share PrefixExtra codes or more through
-// lists and bitmaps together; clears the counters, those from end on too. A sum of PrefixExtra has
-// a part of half of it or more, so only entries with such a part are added up.
+// The entries of offsets below end, newest first, that share PrefixExtra codes or more through lists
+// and bitmaps together; clears the counters, those from end on too.
 void PrefixIndex::TakeCandidates(std::uint32_t base, std::uint32_t end) {
-  static_assert(PrefixExtra == SlicedCounts::Saturation && std::has_single_bit(static_cast<unsigned>(PrefixExtra)));
-  const bool dense = !bitmaps_.empty();
-  const int least = dense ? PrefixExtra / 2 : PrefixExtra;
+  static_assert(PrefixExtra == SlicedCounts::Saturation);
   candidates_.clear();
-  const std::uint32_t words = (end + 63) / 64;
-  for (std::uint32_t word = words; word-- > 0;) {
-    std::uint64_t flagged = AtLeast(shared_.data() + word * 64, least) | (dense ? sharedDense_.HalfOrMore(word) : 0);
-    if (end < (word + 1) * 64) flagged &= (std::uint64_t{1} << (end % 64)) - 1;
-    while (flagged != 0) {
-      const int bit = std::bit_width(flagged) - 1;
-      flagged ^= std::uint64_t{1} << bit;
-      const std::uint32_t entry = word * 64 + static_cast<std::uint32_t>(bit);
-      if (shared_[entry] + (dense ? sharedDense_.Count(entry) : 0) >= PrefixExtra) candidates_.push_back(base + entry);
-    }
-  }
+  screen_(shared_.data(), bitmaps_.empty() ? nullptr : &sharedDense_, base, end, candidates_);
   std::fill_n(shared_.begin(), BlockSize, std::uint8_t{0});
 }
 

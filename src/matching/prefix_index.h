@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "matching/candidate_screen.h"
 #include "matching/sliced_counts.h"
 
 namespace tessimar {
@@ -91,6 +92,7 @@ class PrefixIndex {
   // lists, and through its bitmaps.
   std::vector<std::uint8_t> shared_ = std::vector<std::uint8_t>(BlockSize);
   SlicedCounts sharedDense_{BlockWords};
+  Screen screen_ = BestScreen();
   std::vector<std::uint32_t> candidates_;
 };
 

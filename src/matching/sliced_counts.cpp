@@ -104,14 +104,4 @@ void SlicedCounts::Sum(std::span<const std::uint64_t* const> bitmaps, std::uint3
   }
 }
 
-int SlicedCounts::Count(std::uint32_t entry) const {
-  const std::uint32_t word = entry / 64;
-  const unsigned bit = entry % 64;
-  if ((slices_[Sixteens][word] >> bit) & 1) return Saturation;
-  int count = 0;
-  for (int slice = Eights; slice >= Ones; --slice)
-    count = count * 2 + static_cast<int>((slices_[slice][word] >> bit) & 1);
-  return count;
-}
-
 }  // namespace tessimar

@@ -4,6 +4,7 @@
 // entry it holds.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,10 +23,16 @@ class SlicedCounts {
   // were, or may be summed too.
   void Sum(std::span<const std::uint64_t* const> bitmaps, std::uint32_t end);
 
-  // The entries of word whose count is Saturation / 2 or more, one bit each.
-  std::uint64_t HalfOrMore(std::uint32_t word) const { return slices_[Eights][word] | slices_[Sixteens][word]; }
-  // Entry's count, Saturation for any count from Saturation on.
-  int Count(std::uint32_t entry) const;
+  // The entries of word, one bit each, whose count plus addend reaches Saturation; addend holds the
+  // four low bit slices of 64 counts below Saturation, least significant first.
+  std::uint64_t ReachingWith(std::uint32_t word, const std::array<std::uint64_t, 4>& addend) const {
+    std::uint64_t carry = 0;
+    for (int slice = Ones; slice <= Eights; ++slice) {
+      const std::uint64_t own = slices_[slice][word];
+      carry = (own & addend[slice]) | ((own ^ addend[slice]) & carry);
+    }
+    return carry | slices_[Sixteens][word];
+  }
 
  private:
   enum Slice { Ones, Twos, Fours, Eights, Sixteens, SliceCount };

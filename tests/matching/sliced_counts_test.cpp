@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -12,9 +13,8 @@ namespace {
 
 constexpr std::uint32_t Words = 8;
 
-// Every entry's count, and which entries reach half the saturation, against adding the bits one by
-// one: around the eight-bitmap groups the adders work in, past saturation, and for the first entries
-// only, after a sum of other bitmaps.
+// Every entry's count against adding the bits one by one: around the eight-bitmap groups the adders
+// work in, past saturation, and for the first entries only, after a sum of other bitmaps.
 TEST(SlicedCountsTest, CountsEachEntrysBitsUpToSaturation) {
   struct Case {
     int Bitmaps;
@@ -41,10 +41,23 @@ TEST(SlicedCountsTest, CountsEachEntrysBitsUpToSaturation) {
       pointers.push_back(bitmap.data());
     }
     counts.Sum(pointers, c.End);
-    for (std::uint32_t entry = 0; entry < c.End; ++entry) {
-      const int count = std::min(expected[entry], SlicedCounts::Saturation);
-      ASSERT_EQ(counts.Count(entry), count) << entry;
-      ASSERT_EQ((counts.HalfOrMore(entry / 64) >> (entry % 64)) & 1, count >= SlicedCounts::Saturation / 2) << entry;
+    // Each count pinned by two addends: the least that brings it to saturation, and one less.
+    for (std::uint32_t word = 0; word * 64 < c.End; ++word) {
+      std::array<std::uint64_t, 4> enough{}, oneShort{};
+      std::uint64_t reaches = 0, reachesShort = 0;
+      for (std::uint32_t bit = 0; bit < 64; ++bit) {
+        const int count = std::min(expected[word * 64 + bit], SlicedCounts::Saturation);
+        const int least = std::min(SlicedCounts::Saturation - count, SlicedCounts::Saturation - 1);
+        for (int slice = 0; slice < 4; ++slice) {
+          enough[slice] |= static_cast<std::uint64_t>((least >> slice) & 1) << bit;
+          oneShort[slice] |= static_cast<std::uint64_t>((std::max(least - 1, 0) >> slice) & 1) << bit;
+        }
+        reaches |= static_cast<std::uint64_t>(count > 0) << bit;
+        reachesShort |= static_cast<std::uint64_t>(count == SlicedCounts::Saturation) << bit;
+      }
+      const std::uint64_t below = c.End >= (word + 1) * 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (c.End % 64)) - 1;
+      ASSERT_EQ(counts.ReachingWith(word, enough) & below, reaches & below) << word;
+      ASSERT_EQ(counts.ReachingWith(word, oneShort) & below, reachesShort & below) << word;
     }
   }
 }
