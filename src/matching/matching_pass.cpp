@@ -40,8 +40,8 @@ void MatchingPass::MatchPictures() {
     }
     catalogue_.LastPicIndex = k;
     const PictureAnalysis analysis = pipeline != nullptr
-                                         ? pipeline->Take(k, pump)
-                                         : AnalysePicture(catalogue_.FullPath(k), settings_, cache_, *workspace_);
+                                        ? pipeline->Take(k, pump)
+                                        : AnalysePicture(catalogue_.FullPath(k), settings_, cache_, *workspace_);
     if (!Record(k, analysis)) continue;
     if (!CompareWithEarlier(k, analysis)) {
       Keep(finder_.Finish());

@@ -69,8 +69,8 @@ class PairFinder {
 
   // What the comparisons read of one earlier picture.
   struct Earlier {
-    std::uint64_t Probe = 0;               // ProbeDigest
-    const std::uint16_t* Codes = nullptr;  // its signature's codes, ascending
+    std::uint64_t Probe = 0;                 // ProbeDigest
+    const std::uint16_t* Codes = nullptr;    // its signature's codes, ascending
     double ShapeRatio = 0;
     FileIdentity Identity;
     std::int32_t Index = 0;
@@ -81,10 +81,10 @@ class PairFinder {
   struct Search {
     std::int32_t K = 0;
     double ShapeRatio = 0;
-    FileIdentity Identity;
+    FileIdentity Identity{};
     const CodeBits* Bits = nullptr;
     std::uint32_t Older = 0;  // the index is asked for the entries before this one; none for 0
-    std::optional<TPicturePair> Found;
+    std::optional<TPicturePair> Found{};
   };
 
   void CheckNext(std::int32_t k, const PictureAnalysis& analysis) const;

@@ -217,8 +217,8 @@ TEST(PairFinderTest, TheIndexFindsWhatEveryComparisonFinds) {
 // analysis writes; the finder refuses others rather than compare them wrongly.
 TEST(PairFinderTest, ListsAnAnalysisCannotWriteAreRefused) {
   RandomScan scan(7, 40);
-  const std::int32_t first =
-      *std::find_if(scan.analysed.begin(), scan.analysed.end(), [&](int k) { return scan.tokens[k].size() == 250; });
+  const std::int32_t first = *std::find_if(scan.analysed.begin(), scan.analysed.end(),
+                                           [&](int k) { return scan.tokens[k].size() == 250; });
   const PictureAnalysis written = scan.analyses[first];
   ASSERT_EQ(written.WaveletCoefsNeg[SignatureSize - 1], TWaveletPoint{});
   struct Case {
@@ -228,10 +228,7 @@ TEST(PairFinderTest, ListsAnAnalysisCannotWriteAreRefused) {
   const Case cases[] = {
       {"a position listed twice", [](PictureAnalysis& a) { a.WaveletCoefsPos[1] = a.WaveletCoefsPos[0]; }},
       {"a position of both signs", [](PictureAnalysis& a) { a.WaveletCoefsNeg[0] = a.WaveletCoefsPos[0]; }},
-      {"a position outside the array",
-       [](PictureAnalysis& a) {
-         a.WaveletCoefsPos[0] = {NumberOfPixels, 0};
-       }},
+      {"a position outside the array", [](PictureAnalysis& a) { a.WaveletCoefsPos[0] = {NumberOfPixels, 0}; }},
       {"more than 250 in all",
        [](PictureAnalysis& a) {
          for (int slot = 0; slot < SignatureSize; ++slot) a.WaveletCoefsNeg[slot] = {100 + slot / 128, slot % 128};
@@ -312,7 +309,7 @@ TEST(PairFinderTest, NoFileIsReadOnceGoOnAnswersFalse) {
   PairFinder indexed(scan.catalogue, false, true);
   PairFinder batched(scan.catalogue, false, true);
   std::vector<std::int32_t> kept, outcomes;
-  int calls = 0, stopped = 0;
+  int calls = 0, stopped = 0, cut = 0;
   for (std::int32_t k = 0; k < scan.catalogue.PicListCapacity; ++k) {
     if (scan.catalogue.PicList[k].CCVStage != TCCVStage::Full) continue;
     calls = 0;
@@ -322,6 +319,7 @@ TEST(PairFinderTest, NoFileIsReadOnceGoOnAnswersFalse) {
     const bool submitted = batched.Submit(k, scan.analyses[k], [&] { return ++batchedCalls < 2; });
     EXPECT_EQ(submitted, batchedCalls < 2) << "picture " << k;
     if (submitted) kept.push_back(k);
+    cut += !submitted;
     for (const PairFinder::Outcome& outcome : batched.Ready()) outcomes.push_back(outcome.K);
     if (calls < 2) continue;
     ++stopped;
@@ -330,8 +328,8 @@ TEST(PairFinderTest, NoFileIsReadOnceGoOnAnswersFalse) {
   }
   EXPECT_GT(stopped, 5);
   for (const PairFinder::Outcome& outcome : batched.Finish()) outcomes.push_back(outcome.K);
+  EXPECT_GT(cut, 5);
   EXPECT_EQ(outcomes, kept);
-  EXPECT_LT(kept.size(), 200u - 5);
 }
 
 TEST(CompactSignatureTest, CountsAsTheListsAgainstTheCoefficientArray) {

@@ -133,7 +133,7 @@ TEST(PrefixIndexTest, FindsEntriesOfCodesWhoseFrequencyChangesFromBlockToBlock) 
   for (std::uint32_t entry = 0; entry < 3 * Block + 10000; ++entry) {
     const bool common = (entry / Block) % 2 == 0 || random() % 100 == 0;
     Codes codes = Draw(random, 250, 2000);
-    if (!common) std::transform(codes.begin(), codes.end(), codes.begin(), [](std::uint16_t c) { return c + 2000; });
+    if (!common) std::transform(codes.begin(), codes.end(), codes.begin(), [](std::uint16_t c) { return static_cast<std::uint16_t>(c + 2000); });
     entries.push_back(codes);
     index.Add(entries.back());
   }
