@@ -36,10 +36,11 @@ std::vector<std::uint16_t> SortedCodes(const PictureAnalysis& analysis) {
 
 }  // namespace
 
-PairFinder::PairFinder(const Catalogue& catalogue, bool identicalOnly, bool useIndex)
+PairFinder::PairFinder(const Catalogue& catalogue, bool identicalOnly, bool useIndex, std::size_t batchFrom)
     : catalogue_(catalogue),
       identicalOnly_(identicalOnly),
       useIndex_(useIndex),
+      batchFrom_(batchFrom),
       copies_(catalogue),
       current_(std::make_unique<CodeBits>()) {}
 
@@ -85,7 +86,7 @@ bool PairFinder::Submit(std::int32_t k, const PictureAnalysis& analysis, const s
 }
 
 std::vector<PairFinder::Outcome> PairFinder::Ready() {
-  return submitted_.size() < BatchSize ? std::vector<Outcome>{} : Finish();
+  return earlier_.size() >= batchFrom_ && submitted_.size() < BatchSize ? std::vector<Outcome>{} : Finish();
 }
 
 std::vector<PairFinder::Outcome> PairFinder::Finish() {

@@ -26,7 +26,9 @@ namespace tessimar {
 class PairFinder {
  public:
   // useIndex false compares with every earlier picture (the reference the index must equal).
-  PairFinder(const Catalogue& catalogue, bool identicalOnly, bool useIndex = true);
+  // Submitted searches wait for one another once batchFrom pictures are added.
+  PairFinder(const Catalogue& catalogue, bool identicalOnly, bool useIndex = true,
+             std::size_t batchFrom = BatchFrom);
   ~PairFinder();
 
   // Picture k's record is analysed (CCVStage Full, Height and Width written) and analysis is
@@ -50,7 +52,7 @@ class PairFinder {
   // come later. False, with nothing kept of k, once goOn answered false. Throws as FindMatch does.
   bool Submit(std::int32_t k, const PictureAnalysis& analysis, const std::function<bool()>& goOn);
   // The outcomes of the pictures submitted and not handed out yet, in their order: all of them
-  // once BatchSize wait, none before.
+  // once BatchSize wait, none before; each at once while fewer than batchFrom pictures are added.
   std::vector<Outcome> Ready();
   // The outcomes of every picture submitted and not handed out yet, in their order.
   std::vector<Outcome> Finish();
@@ -63,6 +65,9 @@ class PairFinder {
   // How many submitted pictures wait for their look-alike searches. No more than RecentFirst: the
   // index is never asked for a picture submitted with the one searching.
   static constexpr std::size_t BatchSize = RecentFirst;
+  // Below one block the index stays in the cache, where waiting gains nothing and would only hold
+  // back the pairs a user watches appear.
+  static constexpr std::size_t BatchFrom = 65536;
   // Codes are kept in chunks of this many, which never move: one growing array would be copied
   // whole, and held twice meanwhile, each time it grew.
   static constexpr std::size_t CodeChunk = std::size_t{1} << 20;
@@ -99,6 +104,7 @@ class PairFinder {
   const Catalogue& catalogue_;
   bool identicalOnly_;
   bool useIndex_;
+  std::size_t batchFrom_;
 
   std::vector<Earlier> earlier_;  // in catalogue order
   std::vector<std::unique_ptr<std::uint16_t[]>> codeChunks_;

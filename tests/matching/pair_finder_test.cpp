@@ -171,7 +171,7 @@ TEST(PairFinderTest, TheIndexFindsWhatEveryComparisonFinds) {
       RandomScan scan(seed, 500);
       PairFinder plain(scan.catalogue, identicalOnly, false);
       PairFinder indexed(scan.catalogue, identicalOnly, true);
-      PairFinder batched(scan.catalogue, identicalOnly, true);
+      PairFinder batched(scan.catalogue, identicalOnly, true, 0);
       std::vector<PairFinder::Outcome> expectedOutcomes, fromBatches;
       int pairs = 0, copies = 0, threshold = 0;
       for (std::int32_t k = 0; k < scan.catalogue.PicListCapacity; ++k) {
@@ -307,7 +307,7 @@ TEST(PairFinderTest, FilesOfOneProbeAndSizeAreReadABoundedNumberOfTimesEach) {
 TEST(PairFinderTest, NoFileIsReadOnceGoOnAnswersFalse) {
   RandomScan scan(5, 200);
   PairFinder indexed(scan.catalogue, false, true);
-  PairFinder batched(scan.catalogue, false, true);
+  PairFinder batched(scan.catalogue, false, true, 0);
   std::vector<std::int32_t> kept, outcomes;
   int calls = 0, stopped = 0, cut = 0;
   for (std::int32_t k = 0; k < scan.catalogue.PicListCapacity; ++k) {
